@@ -1,0 +1,56 @@
+#pragma once
+// The scene catalogue: build numbers and names from the build's scene list, the current scene, and
+// loads requested now and performed at the end of the frame.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ef {
+
+class World;
+
+struct SceneEntry {
+    int build = -1;
+    std::string name;
+    std::string path;  // relative to the asset root
+};
+
+class Scenes {
+  public:
+    explicit Scenes(World& world) : world_(world) {}
+    /// Reads the scene list (JSON: {"scenes": [{"build": 0, "name": "...", "path": "..."}]}).
+    /// Returns an error text naming the file and entry, empty on success.
+    std::string loadList(const std::string& file);
+    const std::vector<SceneEntry>& list() const { return list_; }
+    const SceneEntry* byBuild(int build) const;
+    const SceneEntry* byName(const std::string& name) const;
+
+    /// Requests a load by build number / name / file path, performed at the end of this frame.
+    /// An unknown build number or name is an error in the log and leaves the scene as it is.
+    bool load(int build);
+    bool load(const std::string& name);
+    void loadPath(const std::string& path);
+    /// Loads a scene right now (start-up). Returns an error text, empty on success.
+    std::string loadNow(const std::string& path);
+    std::string loadNow(int build);
+
+    /// Build number of the current scene (-1 when it is not in the list).
+    int currentBuild() const { return currentBuild_; }
+    const std::string& currentName() const { return currentName_; }
+    const std::string& currentPath() const { return currentPath_; }
+
+    // Used by the world at the end of a frame.
+    bool hasRequest() const { return request_.has_value(); }
+    void performRequest();
+
+  private:
+    World& world_;
+    std::vector<SceneEntry> list_;
+    std::optional<std::string> request_;
+    int currentBuild_ = -1;
+    std::string currentName_;
+    std::string currentPath_;
+};
+
+}  // namespace ef
