@@ -3,6 +3,7 @@
 // simulated network of the desktop game (ads_simulated.h).
 
 #include <memory>
+#include <string>
 
 namespace ef {
 
@@ -15,5 +16,9 @@ class AdNetwork {
 
 /// The network a world starts with: a scripted one with nothing scripted (never fills).
 std::unique_ptr<AdNetwork> makeDefaultAdNetwork();
+
+/// The simulated network of the desktop game in a mode "offline", "instant", "normal" or "flaky";
+/// nullptr and an error text for another mode.
+std::unique_ptr<AdNetwork> makeSimulatedAdNetwork(const std::string& mode, std::string& error);
 
 }  // namespace ef
