@@ -1,7 +1,28 @@
-// The emberfrost executable. Placeholder until the headless runner lands.
+// The emberfrost executable: parses the command line, then runs the game headless or in a window.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("emberfrost");
-    return 0;
+#include "platform/command_line.h"
+#include "platform/desktop.h"
+#include "platform/headless.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ef::RunOptions options;
+    bool help = false;
+    std::string error = ef::parseCommandLine(args, options, help);
+    if (!error.empty()) {
+        std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
+        return 2;
+    }
+    if (help) {
+        std::fputs(ef::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.assetRoot.empty()) options.assetRoot = ef::defaultAssetRoot();
+    if (!options.headless) return ef::runDesktop(options);
+    int code = ef::runHeadless(options, error);
+    if (code != 0) std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
+    return code;
 }

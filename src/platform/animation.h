@@ -1,6 +1,6 @@
 #pragma once
 // Animation state machines (the Animator component lives in animator.h); the system advances every
-// enabled animator in frame phase 7.
+// active animator in frame phase 7.
 
 #include <vector>
 
@@ -12,10 +12,14 @@ class Animator;
 class AnimationSystem {
   public:
     explicit AnimationSystem(World& world) : world_(world) {}
-    /// Advances active animators by dt game seconds, firing their events.
+    /// Advances active animators by dt game seconds (0 while the clock is frozen: nothing moves or
+    /// fires), in the order they were enabled. Animators enabled during the pass start next frame.
     void advance(float dt);
+    /// Called by Animator on enable / disable.
     void add(Animator* a);
     void remove(Animator* a);
+    /// Animators now registered (active ones), in enabling order.
+    const std::vector<Animator*>& animators() const { return animators_; }
 
   private:
     World& world_;

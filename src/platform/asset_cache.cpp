@@ -1,9 +1,20 @@
-// Placeholder until the scene loader lands.
 #include "platform/asset_cache.h"
 
+#include "platform/scene_loader.h"
+#include "platform/world.h"
+
 namespace ef {
+
 GameObject* AssetCache::prefab(const std::string& path, std::string& error) {
-    error = path + ": prefabs are not loaded yet";
-    return nullptr;
+    if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second;
+    if (std::string bad = checkAssetPath(path); !bad.empty()) {
+        error = "prefab '" + path + "': " + bad;
+        return nullptr;
+    }
+    // A prefab that fails is not cached: its error is reported again on every use.
+    GameObject* root = buildPrefab(world_, path, world_.assetPath(path), error);
+    if (root) prefabs_.emplace(path, root);
+    return root;
 }
+
 }  // namespace ef

@@ -1,7 +1,10 @@
 #pragma once
 // Sound: a global mute, named sounds, and the device backend (null: records what was asked).
 // Sound sources on objects are the AudioSource component (audio_source.h).
+// The game runs the same with or without sound: the mute and a missing device only silence the
+// backend, every request and voice is still tracked.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +21,15 @@ class AudioBackend {
     virtual int play(const std::string& clip, float volume, float pitch, bool loop) = 0;
     virtual void stop(int voice) = 0;
     virtual void stopAll() = 0;
+    /// The voice is still sounding (a non-looping one ends by itself).
     virtual bool playing(int voice) const = 0;
+    /// Silences (or restores) every voice; voices keep running while muted.
     virtual void setMuted(bool muted) = 0;
+    /// Real seconds passed (each frame, after the after-frame ticks).
+    virtual void update(float /*realDt*/) {}
 };
 
+/// No device: plays nothing, records every request. Non-looping voices end after their clip length.
 class NullAudioBackend : public AudioBackend {
   public:
     struct Request {
@@ -35,11 +43,25 @@ class NullAudioBackend : public AudioBackend {
     void stopAll() override;
     bool playing(int voice) const override;
     void setMuted(bool m) override { muted = m; }
+    void update(float realDt) override;
+    /// Every play request, in order.
     std::vector<Request> requests;
+    /// Voices sounding now.
     std::vector<int> active;
+    /// Voices stopped by stop / stopAll, in order.
+    std::vector<int> stopped;
     bool muted = false;
+    /// Clip lengths in seconds; clips not listed last `defaultClipLength`.
+    std::map<std::string, float> clipLengths;
+    float defaultClipLength = 1;
 
   private:
+    struct Voice {
+        int id;
+        bool loop;
+        float left;
+    };
+    std::vector<Voice> voices_;
     int next_ = 1;
 };
 
@@ -47,18 +69,27 @@ class Audio {
   public:
     explicit Audio(World& world);
     ~Audio();
-    /// Global mute: silences everything while set.
+    /// Global mute: silences everything while set; the game runs the same.
     bool muted() const { return muted_; }
+    /// Sets the global mute and tells the backend.
     void setMuted(bool m);
-    /// Plays a named sound (a clip name) after `delay` real seconds.
+    /// Plays a named sound (a clip name) after `delay` real seconds (0: now). Each call starts
+    /// its own voice.
     void playNamed(const std::string& name, float volume = 1, float pitch = 1, float delay = 0);
+    /// Stops every voice of that name, and cancels its delayed plays.
     void stopNamed(const std::string& name);
+    /// Stops every voice (named sounds and sources) and cancels delayed plays.
     void stopAll();
-    /// Advances delayed sounds (real time, every frame).
+    /// A named sound is sounding.
+    bool namedPlaying(const std::string& name) const;
+    /// Starts delayed sounds that are due (every frame, after the after-frame ticks): a sound asked
+    /// for with a delay of d starts in the first frame whose real time is at least d later.
     void update(float realDt);
 
+    /// The device backend (sources play through it).
     AudioBackend& backend() { return *backend_; }
-    /// Replaces the backend (the desktop game's SDL_mixer one); the world keeps ownership.
+    /// Replaces the backend (the desktop game's SDL_mixer one); the world keeps ownership. The mute
+    /// carries over. Voices of the old backend are forgotten.
     void setBackend(std::unique_ptr<AudioBackend> b);
 
   private:
@@ -67,8 +98,9 @@ class Audio {
     bool muted_ = false;
     struct Named {
         std::string name;
-        float volume, pitch, delay;
-        int voice;
+        float volume, pitch;
+        double due;  // real time (world clock) a delayed sound starts
+        int voice;   // 0 while waiting for its delay
     };
     std::vector<Named> named_;
 };

@@ -1,12 +1,21 @@
-// Placeholder until the SDL2 backend lands.
+// The desktop game: runs DesktopApp (sdl/desktop_app.h) until the player quits.
 #include "platform/desktop.h"
 
 #include <cstdio>
 
+#include "platform/sdl/desktop_app.h"
+
 namespace ef {
-int runDesktop(const RunOptions&) {
-    std::fprintf(stderr, "emberfrost: window mode is not available yet; use --headless\n");
-    return 2;
+
+int runDesktop(const RunOptions& options) {
+    DesktopApp app;
+    if (std::string error = app.start(options); !error.empty()) {
+        std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
+        return 1;
+    }
+    while (app.frame()) {
+    }
+    return 0;
 }
-std::string renderScreenshot(World&, const std::string&) { return "screenshots are not available yet"; }
+
 }  // namespace ef

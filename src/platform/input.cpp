@@ -9,6 +9,25 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames =
     "left", "right", "up", "down", "escape", "space", "tab", "enter", "a", "b", "c",  "d",
     "e",    "f",     "g",  "h",    "i",      "j",     "k",   "l",     "m", "n", "o",  "p",
     "q",    "r",     "s",  "t",    "u",      "v",     "w",   "x",     "y", "z", "f11"};
+constexpr std::array<std::string_view, static_cast<size_t>(GamepadButton::Count)> kPadNames = {
+    "a",    "b",      "x",      "y",      "start", "back", "leftshoulder", "rightshoulder",
+    "dpup", "dpdown", "dpleft", "dpright"};
+
+void apply(bool down, bool& held, bool& wentDown, bool& wentUp) {
+    if (down && !held) wentDown = true;
+    if (!down && held) wentUp = true;
+    held = down;
+}
+}  // namespace
+
+std::optional<GamepadButton> gamepadButtonFromName(std::string_view name) {
+    for (size_t i = 0; i < kPadNames.size(); ++i)
+        if (kPadNames[i] == name) return static_cast<GamepadButton>(i);
+    return std::nullopt;
+}
+
+std::string_view gamepadButtonName(GamepadButton b) {
+    return kPadNames[static_cast<size_t>(b)];
 }
 
 std::optional<Key> keyFromName(std::string_view name) {
@@ -23,6 +42,9 @@ std::string_view keyName(Key k) {
 
 void Input::queueKey(Key k, bool down) {
     queue_.push_back({Queued::KeyEv, k, down, 0, {}});
+}
+void Input::queueGamepadButton(GamepadButton b, bool down) {
+    queue_.push_back({Queued::PadEv, Key::Count, down, static_cast<int>(b), {}});
 }
 void Input::queuePointerDown(int id, Vec2 screen) {
     queue_.push_back({Queued::PDown, Key::Count, true, id, screen});
@@ -39,6 +61,7 @@ void Input::queueFocus(bool gained) {
 
 void Input::beginFrame() {
     for (auto& k : keys_) k.down = k.up = false;
+    for (auto& b : pads_) b.down = b.up = false;
     for (auto& p : pointers_) p.wentDown = p.wentUp = false;
     frameEvents_.clear();
     frameFocus_.clear();
@@ -46,9 +69,12 @@ void Input::beginFrame() {
         switch (q.kind) {
             case Queued::KeyEv: {
                 auto& k = keys_[idx(q.key)];
-                if (q.flag && !k.held) k.down = true;
-                if (!q.flag && k.held) k.up = true;
-                k.held = q.flag;
+                apply(q.flag, k.held, k.down, k.up);
+                break;
+            }
+            case Queued::PadEv: {
+                auto& b = pads_[static_cast<size_t>(q.id)];
+                apply(q.flag, b.held, b.down, b.up);
                 break;
             }
             case Queued::PDown:
@@ -79,6 +105,7 @@ void Input::beginFrame() {
                     if (!q.flag) {
                         // Nothing stays held through a loss of focus.
                         for (auto& k : keys_) k.held = false;
+                        for (auto& b : pads_) b.held = false;
                         for (auto& p : pointers_) p.held = false;
                     }
                 }

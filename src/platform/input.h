@@ -55,6 +55,28 @@ enum class Key : uint8_t {
 std::optional<Key> keyFromName(std::string_view name);
 std::string_view keyName(Key k);
 
+/// Gamepad buttons (SDL_GameController layout; the backend maps controllers onto these).
+enum class GamepadButton : uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Start,
+    Back,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+};
+
+/// "a", "b", "x", "y", "start", "back", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft",
+/// "dpright" (SDL's names) -> GamepadButton.
+std::optional<GamepadButton> gamepadButtonFromName(std::string_view name);
+std::string_view gamepadButtonName(GamepadButton b);
+
 /// Reference screen space: 1280 x 720, origin top left, y down.
 constexpr float kRefWidth = 1280, kRefHeight = 720;
 
@@ -72,6 +94,10 @@ class Input {
     bool held(Key k) const { return keys_[idx(k)].held; }
     bool wentDown(Key k) const { return keys_[idx(k)].down; }
     bool wentUp(Key k) const { return keys_[idx(k)].up; }
+    /// Gamepad buttons: held, went down this frame, went up this frame.
+    bool held(GamepadButton b) const { return pads_[pidx(b)].held; }
+    bool wentDown(GamepadButton b) const { return pads_[pidx(b)].down; }
+    bool wentUp(GamepadButton b) const { return pads_[pidx(b)].up; }
     /// The primary pointer (id 0).
     const Pointer& primary() const { return pointers_[0]; }
     /// Every pointer slot (held or that went up this frame); slot 0 is the primary.
@@ -81,6 +107,7 @@ class Input {
 
     // --- Feeding (backend, input script); applied at the next beginFrame ---
     void queueKey(Key k, bool down);
+    void queueGamepadButton(GamepadButton b, bool down);
     void queuePointerDown(int id, Vec2 screen);
     void queuePointerMove(int id, Vec2 screen);
     void queuePointerUp(int id);
@@ -99,17 +126,19 @@ class Input {
 
   private:
     static size_t idx(Key k) { return static_cast<size_t>(k); }
+    static size_t pidx(GamepadButton b) { return static_cast<size_t>(b); }
     struct KeyState {
         bool held = false, down = false, up = false;
     };
     struct Queued {
-        enum Kind { KeyEv, PDown, PMove, PUp, Focus } kind;
+        enum Kind { KeyEv, PadEv, PDown, PMove, PUp, Focus } kind;
         Key key;
         bool flag;
         int id;
         Vec2 screen;
     };
     std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
+    std::array<KeyState, static_cast<size_t>(GamepadButton::Count)> pads_{};
     std::array<Pointer, 10> pointers_{};
     std::vector<Queued> queue_;
     std::vector<PointerEvent> frameEvents_;

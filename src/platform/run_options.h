@@ -10,18 +10,18 @@ namespace ef {
 
 struct RunOptions {
     bool headless = false;
-    std::string scenePath;          // --scene PATH
-    std::optional<int> build;       // --build N (absent and no scene: build 0)
-    std::optional<uint64_t> frames; // --frames N (headless: required to end; window: quit after N)
-    std::string inputScript;        // --input SCRIPT
-    uint64_t seed = 1;              // --seed N
-    std::string settingsPath;       // --settings PATH (absent: a fresh store in memory)
-    std::string dumpPath;           // --dump PATH
-    std::string screenshotPath;     // --screenshot PATH
-    bool fullscreen = false;        // --fullscreen / --windowed
-    bool mute = false;              // --mute
-    std::string ads = "normal";     // --ads offline|instant|normal|flaky
-    std::string assetRoot;          // --assets DIR (default: the build's assets folder)
+    std::string scenePath;           // --scene PATH
+    std::optional<int> build;        // --build N (absent and no scene: build 0)
+    std::optional<uint64_t> frames;  // --frames N (headless: required to end; window: quit after N)
+    std::string inputScript;         // --input SCRIPT
+    uint64_t seed = 1;               // --seed N
+    std::string settingsPath;        // --settings PATH (absent: a fresh store in memory)
+    std::string dumpPath;            // --dump PATH
+    std::string screenshotPath;      // --screenshot PATH
+    bool fullscreen = false;         // --fullscreen / --windowed
+    bool mute = false;               // --mute
+    std::string ads = "normal";      // --ads offline|instant|normal|flaky
+    std::string assetRoot;           // --assets DIR (default: the build's assets folder)
 };
 
 }  // namespace ef

@@ -31,9 +31,13 @@ class Scenes {
     bool load(int build);
     bool load(const std::string& name);
     void loadPath(const std::string& path);
-    /// Loads a scene right now (start-up). Returns an error text, empty on success.
+    /// Loads a scene right now (start-up; never from inside a frame): the file (relative to the asset
+    /// root, or an absolute file path) is built hidden, checked whole, then started. A refused scene
+    /// leaves nothing in the world. Returns the error (file, object, field), empty on success.
     std::string loadNow(const std::string& path);
     std::string loadNow(int build);
+    /// The scene list file read by loadList (empty when none).
+    const std::string& listFile() const { return listFile_; }
 
     /// Build number of the current scene (-1 when it is not in the list).
     int currentBuild() const { return currentBuild_; }
@@ -45,9 +49,13 @@ class Scenes {
     void performRequest();
 
   private:
+    std::string start(const std::string& path, const SceneEntry* entry);
+    const SceneEntry* byPath(const std::string& path) const;
+
     World& world_;
     std::vector<SceneEntry> list_;
-    std::optional<std::string> request_;
+    std::string listFile_;
+    std::optional<std::string> request_;  // path of the scene to load at the end of the frame
     int currentBuild_ = -1;
     std::string currentName_;
     std::string currentPath_;

@@ -1,5 +1,7 @@
 #pragma once
-// Outside services: random integers, local date, web addresses, package id, quit, image download.
+// Outside services: random integers, local date, web addresses, package id, quit.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@ namespace ef {
 class World;
 
 struct LocalDate {
+    /// Calendar year, month 1..12, day 1..31.
     int year, month, day;
 };
 
@@ -21,31 +24,43 @@ class Services {
     Services(World& world, uint64_t seed);
     ~Services();
     /// Uniform random integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    /// The same seed gives the same numbers with any standard library (mt19937_64, own mapping).
     int randomInt(int minInclusive, int maxExclusive);
     /// Seeds the game-rule generator again.
     void seed(uint64_t s);
     /// The device's local date (tests may fix it).
     LocalDate localDate() const;
+    /// Fixes the date answered from now on (tests, replays).
     void setFixedDate(LocalDate d);
-    /// Opens a web address in the user's browser, never through a shell. Only http(s) addresses.
+    /// Opens a web address in the user's browser, never through a shell. Only http(s) addresses
+    /// without spaces or control characters; others are refused (false) and logged.
     bool openUrl(const std::string& url);
     /// Addresses asked to open so far (headless runs record instead of opening).
     const std::vector<std::string>& openedUrls() const { return opened_; }
+    /// Off (the default: tests, headless): record only. On (desktop): also start xdg-open.
     void setOpenUrlsForReal(bool real) { realOpen_ = real; }
     /// The application's package identifier (build setting).
     std::string packageId() const;
     /// Asks the application to quit at the end of the frame.
     void quit() { quitRequested_ = true; }
+    /// quit was asked for.
     bool quitRequested() const { return quitRequested_; }
 
   private:
+    void reapChildren();
+
     World& world_;
     std::mt19937_64 rng_;
     bool hasFixedDate_ = false;
     LocalDate fixedDate_{};
     std::vector<std::string> opened_;
+    std::vector<pid_t> children_;  // browser launchers not yet reaped
     bool realOpen_ = false;
     bool quitRequested_ = false;
 };
+
+/// Whether openUrl accepts an address: "http://" or "https://" (any case) then a non-empty rest
+/// without spaces or control characters.
+bool isOpenableUrl(const std::string& url);
 
 }  // namespace ef

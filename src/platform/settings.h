@@ -1,6 +1,9 @@
 #pragma once
-// Settings store: integers under text keys, persisted atomically (write new file, sync, rename).
-// A damaged file is kept aside under another name, reported, and the store starts empty.
+// Settings store: integers under text keys, persisted atomically. flush writes "<path>.tmp", syncs
+// it, renames it over the file and syncs the folder, so a crash at any instant leaves either the old
+// or the new file whole (a leftover .tmp is never read). A damaged file is renamed aside to
+// "<path>.damaged" (or ".damaged-N"), reported in the log, and the store starts empty.
+// File format: a JSON object {"key": integer, ...}.
 
 #include <map>
 #include <string>
@@ -14,21 +17,37 @@ class Settings {
   public:
     /// In memory only (no file).
     Settings() = default;
-    /// Opens a settings file; problems are written to the log.
+    /// Opens a settings file; a missing file starts empty, problems are written to the log.
     void open(const std::string& path, Log* log);
+    /// A value is stored under key.
     bool hasKey(std::string_view key) const;
+    /// The value under key, or `fallback` when absent.
     int getInt(std::string_view key, int fallback = 0) const;
+    /// Sets a value in memory; flush persists it.
     void setInt(std::string_view key, int value);
+    /// Removes a key (flush persists it).
     void deleteKey(std::string_view key);
-    /// Writes the store to its file (no-op in memory). Returns false and logs on failure.
+    /// Writes the store to its file (no-op in memory). Returns false and logs on failure; the
+    /// values stay in memory and a later flush may succeed.
     bool flush();
+    /// Every value, by key.
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
+    /// The file (empty in memory).
     const std::string& path() const { return path_; }
+    /// Where the damaged file of the last open was put aside (empty when none).
+    const std::string& damagedCopy() const { return damagedCopy_; }
 
   private:
+    void report(const std::string& line) const;
+    std::string load(bool& missing);
+    void putAside(const std::string& problem);
+
     std::map<std::string, int, std::less<>> values_;
     std::string path_;
+    std::string damagedCopy_;
     Log* log_ = nullptr;
+    // A damaged file that could not be moved aside must not be overwritten unseen.
+    bool frozen_ = false;
 };
 
 }  // namespace ef

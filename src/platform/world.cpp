@@ -125,6 +125,14 @@ void copyTree(World& world, const GameObject& src, GameObject* parent, TreeCopyM
 }  // namespace
 
 GameObject& World::spawn(const GameObject& original, Vec3 position, float rotation, GameObject* parent) {
+    GameObject& root = spawnHidden(original, parent);
+    root.setPosition(position);
+    root.setRotation(rotation);
+    root.setShown(original.shownSelf());
+    return root;
+}
+
+GameObject& World::spawnHidden(const GameObject& original, GameObject* parent) {
     // Build the whole copy hidden, copy every field, then show it: creation handlers see the copied
     // values, and everything in the copy is created before any of it is enabled.
     TreeCopyMap map;
@@ -157,10 +165,15 @@ GameObject& World::spawn(const GameObject& original, Vec3 position, float rotati
         }
     }
     if (parent) root->setParent(parent, false);
-    root->setPosition(position);
-    root->setRotation(rotation);
-    root->setShown(original.shownSelf());
     return *root;
+}
+
+void World::showTogether(const std::vector<GameObject*>& roots) {
+    for (GameObject* r : roots) {
+        r->shownSelf_ = true;
+        r->refreshShown(r->parent_ ? r->parent_->shownInHierarchy_ : true);
+    }
+    for (GameObject* r : roots) refreshActivation(*r);
 }
 
 GameObject* World::prefab(const std::string& path) {

@@ -59,6 +59,12 @@ class World {
     /// optionally under a parent. References inside the copied tree point into the copy.
     GameObject& spawn(const GameObject& original, Vec3 position, float rotation,
                       GameObject* parent = nullptr);
+    /// Like spawn, but the copy's root stays hidden (its own shown flag false) at the original's
+    /// local transform, so nothing in it is created yet: the caller may change fields, then show it.
+    GameObject& spawnHidden(const GameObject& original, GameObject* parent = nullptr);
+    /// Shows hidden root objects as one step: every one of them is shown in the hierarchy before any
+    /// of their components is created, so a scene's objects can find each other on creation.
+    void showTogether(const std::vector<GameObject*>& roots);
     /// A prefab file loaded once (relative to the asset root) as a template; nullptr and a logged
     /// error when it cannot be loaded.
     GameObject* prefab(const std::string& path);
@@ -111,6 +117,8 @@ class World {
     Settings& settings() { return *settings_; }
     Services& services() { return *services_; }
     Scenes& scenes() { return *scenes_; }
+    /// Prefab templates loaded so far (see prefab()).
+    AssetCache& assets() { return *assets_; }
     Log& log() { return log_; }
     Scheduler& scheduler() { return *scheduler_; }
     /// The ad network; a scripted one that never fills until the application sets another.

@@ -1,0 +1,3 @@
+#include "ads/checkads.h"
+
+EF_COMPONENT(checkads);

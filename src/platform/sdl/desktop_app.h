@@ -1,0 +1,60 @@
+#pragma once
+// The windowed game: SDL set-up, the world, and one frame at a time. runDesktop drives it; the start-up
+// benchmark times it.
+
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/run_options.h"
+#include "platform/sdl/input_mapping.h"
+
+namespace ef {
+
+class World;
+class SimulatedAdNetwork;
+class SdlRenderer;
+
+/// Where the settings file lives when none is given: "<data folder>/emberfrost/settings.json", the
+/// data folder being $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share. Empty (keep
+/// settings in memory) when neither is usable. A set but empty XDG_DATA_HOME is ignored rather than
+/// taken as the file-system root.
+std::string defaultSettingsPath(const char* xdgDataHome, const char* home);
+
+class DesktopApp {
+  public:
+    DesktopApp();
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    /// Opens the window, renderer and sound, makes the world and loads the first scene. Returns an
+    /// error text, empty on success.
+    std::string start(const RunOptions& options);
+    /// Pumps events, runs one world frame and presents it. False once the game should end.
+    bool frame();
+    /// Writes what the last frame drew as a PNG; returns an error text, empty on success.
+    std::string screenshot(const std::string& path);
+
+    World& world() { return *world_; }
+    uint64_t framesRun() const { return frames_; }
+
+  private:
+    void setFullscreen(bool on);
+
+    RunOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    bool vsync_ = false;
+    bool fullscreen_ = false;
+    std::unique_ptr<SimulatedAdNetwork> ads_;  // outlives the world
+    std::unique_ptr<World> world_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    InputMapper mapper_;
+    Uint64 last_ = 0;
+    uint64_t frames_ = 0;
+    bool quit_ = false;
+};
+
+}  // namespace ef

@@ -1,0 +1,74 @@
+#include "platform/sdl/look_library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/log.h"
+
+namespace ef {
+
+SDL_Texture* LookTextures::frameAt(double seconds) const {
+    if (frames.size() <= 1 || fps <= 0) return frames.empty() ? nullptr : frames[0];
+    auto n = static_cast<long long>(frames.size());
+    auto i = static_cast<long long>(std::floor(std::max(0.0, seconds) * fps));
+    return frames[static_cast<size_t>(loop ? i % n : std::min(i, n - 1))];
+}
+
+SDL_Texture* LookTextures::frameAtFraction(double fraction) const {
+    if (frames.empty()) return nullptr;
+    auto n = static_cast<long long>(frames.size());
+    auto i = static_cast<long long>(std::floor(fraction * static_cast<double>(n)));
+    return frames[static_cast<size_t>(std::clamp(i, 0LL, n - 1))];
+}
+
+LookLibrary::LookLibrary(SDL_Renderer* renderer) : renderer_(renderer) {
+    for (auto& [name, spec] : buildAllLooks()) looks_.emplace(name, upload(spec));
+    placeholder_ = upload(placeholderLook());
+    // The checker stays crisp when stretched.
+    SDL_SetTextureScaleMode(placeholder_.frames[0], SDL_ScaleModeNearest);
+}
+
+LookLibrary::~LookLibrary() {
+    for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
+}
+
+const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
+    auto it = looks_.find(name);
+    if (it != looks_.end()) return it->second;
+    if (warned_.insert(name).second) {
+        std::string line = "renderer: no look named '" + name + "'";
+        if (log) log->write(line);
+        else std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    return placeholder_;
+}
+
+SDL_Texture* LookLibrary::texture(const paint::Image& img) {
+    std::vector<uint32_t> px = img.argb();
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(),
+                                       img.height());
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, px.data(), img.width() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    owned_.push_back(t);
+    return t;
+}
+
+LookTextures LookLibrary::upload(const LookSpec& spec) {
+    LookTextures out;
+    out.fit = spec.fit;
+    out.fps = spec.fps;
+    out.loop = spec.loop;
+    out.slice = spec.slice;
+    out.additive = spec.additive;
+    for (auto& f : spec.frames) out.frames.push_back(texture(f));
+    for (auto& f : spec.top) out.top.push_back(texture(f));
+    if (!spec.frames.empty()) out.width = spec.frames[0].width(), out.height = spec.frames[0].height();
+    if (!spec.top.empty()) out.topWidth = spec.top[0].width(), out.topHeight = spec.top[0].height();
+    if (spec.additive)
+        for (auto* t : out.frames) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+    return out;
+}
+
+}  // namespace ef

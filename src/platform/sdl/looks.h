@@ -1,0 +1,50 @@
+#pragma once
+// The game's looks as painted images, before they become textures. Every look is drawn here by code
+// at start-up; nothing is loaded from disk.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/paint.h"
+
+namespace ef {
+
+/// How a look covers a sprite's rectangle.
+enum class LookFit {
+    /// The frame is stretched over the rectangle.
+    Stretch,
+    /// One frame per world unit, repeated; `top` (when present) is used for the top row.
+    Tile,
+    /// A liquid: `frames[0]` stretched as the body, `top` repeated along the surface and scrolled.
+    Pool,
+    /// Corners of `slice` pixels kept, edges and middle stretched (UI panels and buttons).
+    NineSlice,
+};
+
+struct LookSpec {
+    LookFit fit = LookFit::Stretch;
+    std::vector<paint::Image> frames;
+    /// Frames per second of an animated look (one frame: still).
+    float fps = 0;
+    /// Animated looks either loop or hold their last frame.
+    bool loop = true;
+    std::vector<paint::Image> top;
+    int slice = 0;
+    /// Drawn with additive blending (glows, beams).
+    bool additive = false;
+};
+
+using LookSet = std::map<std::string, LookSpec>;
+
+void addTerrainLooks(LookSet& set);
+void addMechanismLooks(LookSet& set);
+void addFireLooks(LookSet& set);
+void addIceLooks(LookSet& set);
+void addUiLooks(LookSet& set);
+/// Every look of the game; the groups above are painted on worker threads at once.
+LookSet buildAllLooks();
+/// The look shown for a name nobody painted: a magenta and black checker.
+LookSpec placeholderLook();
+
+}  // namespace ef

@@ -1,0 +1,123 @@
+#include "platform/sdl/mixer_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sdl/sound_synth.h"
+
+namespace ef {
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& warning) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        warning = std::string("no sound: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        warning = std::string("no sound: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
+    Mix_QuerySpec(&b->rate_, &b->format_, &b->outChannels_);
+    Mix_AllocateChannels(kChannels);
+    // Synthesis runs beside the rest of start-up (the looks painting, the scene loading).
+    for (const std::string& name : soundNames())
+        b->samples_[name] = std::async(std::launch::async, synthesize, name, b->rate_).share();
+    return b;
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    for (auto& [name, f] : samples_) f.wait();
+    Mix_HaltChannel(-1);
+    for (auto& [k, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+}
+
+Mix_Chunk* MixerAudioBackend::makeChunk(const std::vector<float>& mono) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, rate_, format_, static_cast<Uint8>(outChannels_), rate_) < 0) return nullptr;
+    size_t bytes = mono.size() * sizeof(float);
+    cvt.len = static_cast<int>(bytes);
+    auto* buf = static_cast<Uint8*>(SDL_malloc(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1))));
+    if (!buf) return nullptr;
+    std::memcpy(buf, mono.data(), bytes);
+    cvt.buf = buf;
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        SDL_free(buf);
+        return nullptr;
+    }
+    // The chunk takes ownership of the buffer (freed by Mix_FreeChunk).
+    Mix_Chunk* c = Mix_QuickLoad_RAW(buf, static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len));
+    if (!c) {
+        SDL_free(buf);
+        return nullptr;
+    }
+    c->allocated = 1;
+    return c;
+}
+
+Mix_Chunk* MixerAudioBackend::chunk(const std::string& clip, float pitch) {
+    auto src = samples_.find(clip);
+    if (src == samples_.end()) {
+        if (warned_.insert(clip).second) std::fprintf(stderr, "emberfrost: no sound named '%s'\n", clip.c_str());
+        return nullptr;
+    }
+    // Pitch in steps of 1/20: plays faster and higher, by resampling.
+    int step = std::clamp(static_cast<int>(std::lround(pitch * 20)), 2, 80);
+    auto key = std::make_pair(clip, step);
+    if (auto it = chunks_.find(key); it != chunks_.end()) return it->second;
+    const std::vector<float>& in = src->second.get();
+    if (in.empty()) return nullptr;
+    std::vector<float> out;
+    double ratio = step / 20.0;
+    out.resize(static_cast<size_t>(in.size() / ratio));
+    for (size_t i = 0; i < out.size(); ++i) {
+        double pos = i * ratio;
+        auto j = static_cast<size_t>(pos);
+        float a = in[std::min(j, in.size() - 1)], b = in[std::min(j + 1, in.size() - 1)];
+        out[i] = static_cast<float>(a + (b - a) * (pos - static_cast<double>(j)));
+    }
+    Mix_Chunk* c = makeChunk(out);
+    if (c) chunks_[key] = c;
+    return c;
+}
+
+int MixerAudioBackend::play(const std::string& clip, float volume, float pitch, bool loop) {
+    Mix_Chunk* c = chunk(clip, pitch);
+    if (!c) return 0;
+    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (channel < 0 || channel >= kChannels) return 0;
+    auto ch = static_cast<size_t>(channel);
+    volumeOnChannel_[ch] = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    Mix_Volume(channel, muted_ ? 0 : volumeOnChannel_[ch]);
+    voiceOnChannel_[ch] = nextVoice_;
+    return nextVoice_++;
+}
+
+void MixerAudioBackend::stop(int voice) {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (voiceOnChannel_[static_cast<size_t>(ch)] == voice) {
+            Mix_HaltChannel(ch);
+            voiceOnChannel_[static_cast<size_t>(ch)] = 0;
+        }
+}
+
+void MixerAudioBackend::stopAll() {
+    Mix_HaltChannel(-1);
+    std::fill(voiceOnChannel_.begin(), voiceOnChannel_.end(), 0);
+}
+
+bool MixerAudioBackend::playing(int voice) const {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (voiceOnChannel_[static_cast<size_t>(ch)] == voice) return Mix_Playing(ch) != 0;
+    return false;
+}
+
+void MixerAudioBackend::setMuted(bool muted) {
+    muted_ = muted;
+    for (int ch = 0; ch < kChannels; ++ch) Mix_Volume(ch, muted ? 0 : volumeOnChannel_[static_cast<size_t>(ch)]);
+}
+
+}  // namespace ef

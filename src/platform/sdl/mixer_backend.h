@@ -1,0 +1,51 @@
+#pragma once
+// Sound through SDL2_mixer: the game's synthesized sounds as chunks, one mixer channel per voice.
+
+#include <future>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/audio.h"
+
+namespace ef {
+
+class MixerAudioBackend : public AudioBackend {
+  public:
+    /// Opens the audio device and synthesizes every sound; nullptr and `warning` filled when there
+    /// is no device (the game then runs silently).
+    static std::unique_ptr<MixerAudioBackend> open(std::string& warning);
+    ~MixerAudioBackend() override;
+
+    int play(const std::string& clip, float volume, float pitch, bool loop) override;
+    void stop(int voice) override;
+    void stopAll() override;
+    bool playing(int voice) const override;
+    void setMuted(bool muted) override;
+
+  private:
+    MixerAudioBackend() = default;
+    /// The clip at a pitch (resampled once per pitch step and kept), or nullptr.
+    Mix_Chunk* chunk(const std::string& clip, float pitch);
+    Mix_Chunk* makeChunk(const std::vector<float>& mono);
+
+    static constexpr int kChannels = 32;
+    int rate_ = 44100;
+    Uint16 format_ = AUDIO_S16SYS;
+    int outChannels_ = 2;
+    /// Synthesized on worker threads from open(); each is waited for when first played.
+    std::map<std::string, std::shared_future<std::vector<float>>> samples_;
+    std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
+    std::vector<int> voiceOnChannel_ = std::vector<int>(kChannels, 0);
+    std::vector<int> volumeOnChannel_ = std::vector<int>(kChannels, MIX_MAX_VOLUME);
+    std::set<std::string> warned_;
+    int nextVoice_ = 1;
+    bool muted_ = false;
+};
+
+}  // namespace ef

@@ -1,0 +1,86 @@
+#pragma once
+// Draws a world with SDL2: the scene through the main camera (letterboxed to 16:9), the interface
+// canvases on top, and the simulated ad overlays above everything.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <SDL.h>
+
+#include "platform/math.h"
+#include "platform/renderer.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/look_library.h"
+#include "platform/sdl/text_cache.h"
+
+namespace ef {
+
+class World;
+class Log;
+
+/// Where and how one look is drawn, in target pixels.
+struct LookPlacement {
+    Vec2 centre;
+    float w = 0, h = 0;   // on-screen size (positive)
+    float angle = 0;      // degrees, clockwise on screen (SDL's sense)
+    bool flipX = false, flipY = false;
+    Color tint;
+    /// World units across and down (tile and pool looks repeat per unit).
+    float unitsX = 1, unitsY = 1;
+    /// Pixels per texel of a nine-slice border.
+    float sliceScale = 1;
+    /// When 0..1: the frame at this fraction of the look's frames (an animation state's progress);
+    /// negative: frames follow the clock.
+    double fraction = -1;
+};
+
+class SdlRenderer : public Renderer {
+  public:
+    /// Paints every look and opens the font; `sdl` must outlive this renderer.
+    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH);
+    ~SdlRenderer() override;
+
+    /// Draws one frame into the renderer's current target (it is not presented here).
+    void draw(World& world) override;
+
+    SDL_Renderer* sdl() const { return sdl_; }
+    LookLibrary& looks() { return looks_; }
+    TextCache& text() { return text_; }
+    /// The game's area in the last frame drawn (the input mapping uses it for the window).
+    const Letterbox& letterbox() const { return box_; }
+    /// Pixel size of the current render target.
+    void targetSize(int& w, int& h) const;
+
+    /// Draws a look at a placement; `seconds` picks the frame and scrolls pools.
+    void drawLook(const LookTextures& look, const LookPlacement& at, double seconds);
+    /// Fills a rectangle of target pixels with a colour (alpha blended).
+    void fillRect(float x, float y, float w, float h, Color c);
+    /// Draws text into a target-pixel rectangle: align 0 left / 1 centre / 2 right, centred vertically.
+    void drawText(const std::string& text, float pixelSize, float x, float y, float w, float h, int align, Color c);
+    /// The world's real time at the frame being drawn (drives animated looks).
+    double clock() const { return clock_; }
+
+  private:
+    void drawWorld(World& world);
+    void drawUi(World& world);
+    void drawAdOverlay(World& world);
+    /// Seconds the object has been showing `look` (restarts when its look changes).
+    double lookAge(uint64_t serial, const std::string& look);
+
+    SDL_Renderer* sdl_;
+    LookLibrary looks_;
+    TextCache text_;
+    Letterbox box_;
+    double clock_ = 0;
+    struct Shown {
+        std::string look;
+        double since = 0;
+        uint64_t frame = 0;
+    };
+    std::unordered_map<uint64_t, Shown> shown_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace ef

@@ -1,0 +1,111 @@
+#include "play/camera_follow_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "play/input_manager.h"
+
+namespace {
+constexpr float kSettledSmoothing = 2;
+constexpr float kSmoothingStep = 0.03f;
+// Characters at least this far apart are not framed together: the camera takes the one under control.
+constexpr float kFarApartX = 16;
+constexpr float kFarApartY = 5;
+}  // namespace
+
+void cameraFollowPlayer::describe(ef::ClassBuilder<cameraFollowPlayer>& c) {
+    c.field("mouse1", &cameraFollowPlayer::mouse1);
+    c.field("mouse2", &cameraFollowPlayer::mouse2);
+    c.field("dir", &cameraFollowPlayer::dir);
+    c.field("cam", &cameraFollowPlayer::cam);
+    c.field("camDis", &cameraFollowPlayer::camDis);
+    c.field("smoothing", &cameraFollowPlayer::smoothing);
+    c.field("targetCamPos", &cameraFollowPlayer::targetCamPos);
+    c.field("lowX", &cameraFollowPlayer::lowX);
+    c.field("highX", &cameraFollowPlayer::highX);
+    c.field("lowY", &cameraFollowPlayer::lowY);
+    c.field("highY", &cameraFollowPlayer::highY);
+    c.field("Pfire", &cameraFollowPlayer::Pfire);
+    c.field("Pwater", &cameraFollowPlayer::Pwater);
+    c.field("selBtn", &cameraFollowPlayer::selBtn);
+}
+EF_COMPONENT(cameraFollowPlayer);
+
+void cameraFollowPlayer::onFirstTick() {
+    log("show banner");
+    Pfire = world().findWithTag("Player");
+    Pwater = world().findWithTag("PlayerIce");
+    cam = ef::Camera::main(world());
+    camDis = 10;
+    ef::Vec3 own = camObject().position();
+    ef::GameObject* c = controlled();
+    targetCamPos = c ? ef::Vec3(c->position().x, c->position().y, own.z) : own;
+}
+
+void cameraFollowPlayer::onFrame() {
+    // Eased per frame, not per second.
+    if (std::fabs(smoothing - kSettledSmoothing) <= kSmoothingStep)
+        smoothing = kSettledSmoothing;
+    else
+        smoothing += smoothing < kSettledSmoothing ? kSmoothingStep : -kSmoothingStep;
+
+    // A press in a frame that ran no physics step would otherwise be missed, and the drag would
+    // start from the previous press's point.
+    if (world().input().primary().wentDown && !pressSeen_) mouse1 = pointerWorld();
+    pressSeen_ = false;
+}
+
+void cameraFollowPlayer::onPhysicsStep() {
+    const ef::Pointer& p = world().input().primary();
+    selBtn = world().ui().selected();
+    if (p.wentDown) {
+        mouse1 = pointerWorld();
+        pressSeen_ = true;
+    }
+    if (p.held) {
+        float camZ = camObject().position().z;
+        ef::GameObject* sel = selBtn.get();
+        if (!sel || sel->layer() != ef::kLayerUi) {
+            mouse2 = pointerWorld();
+            dir = {mouse2.x - mouse1.x, mouse2.y - mouse1.y};
+            targetCamPos = {targetCamPos.x - dir.x, targetCamPos.y - dir.y, camZ};
+        } else if (ef::GameObject* f = Pfire.get(), *w = Pwater.get(); f && w) {
+            ef::Vec3 fp = f->position(), wp = w->position();
+            if (std::fabs(fp.x - wp.x) >= kFarApartX || std::fabs(fp.y - wp.y) >= kFarApartY) {
+                ef::Vec3 cp = InputManager::fire ? fp : wp;
+                targetCamPos = {cp.x, cp.y, camZ};
+            } else {
+                targetCamPos = {(wp.x + fp.x) * 0.5f, (wp.y + fp.y) * 0.5f, camZ};
+            }
+        }
+    }
+    // Lower bound first: with crossed bounds the upper one wins.
+    if (targetCamPos.x < lowX) targetCamPos.x = lowX;
+    if (targetCamPos.x > highX) targetCamPos.x = highX;
+    if (targetCamPos.y < lowY) targetCamPos.y = lowY;
+    if (targetCamPos.y > highY) targetCamPos.y = highY;
+
+    ef::GameObject& camObj = camObject();
+    float t = std::clamp(smoothing * world().time().deltaTime(), 0.0f, 1.0f);
+    ef::Vec3 pos = camObj.position();
+    camObj.setPosition(pos + (targetCamPos - pos) * t);
+}
+
+ef::GameObject* cameraFollowPlayer::controlled() const {
+    return InputManager::fire ? Pfire.get() : Pwater.get();
+}
+
+ef::GameObject& cameraFollowPlayer::camObject() const {
+    ef::Camera* c = cam.get();
+    return c ? c->object() : object();
+}
+
+ef::Vec3 cameraFollowPlayer::pointerWorld() const {
+    ef::Vec2 s = world().input().primary().screen;
+    ef::Vec3 at{s.x, s.y, camDis};
+    if (ef::Camera* c = cam.get()) return c->screenToWorld(at);
+    return at;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The control badge: a UI image showing one of two pictures by which character is under control.
+
+#include "platform/registry.h"
+#include "platform/ui_widgets.h"
+
+class changeImage : public ef::Component {
+  public:
+    /// The image on the badge's own object, taken on the first tick.
+    ef::Ref<ef::Image> myImage;
+    /// Picture source while the fire character is under control (scene).
+    ef::Ref<ef::Image> ima1;
+    /// Picture source while the ice character is under control (scene).
+    ef::Ref<ef::Image> ima2;
+
+    static void describe(ef::ClassBuilder<changeImage>& c);
+
+    void onFirstTick() override;
+    void onFrame() override;
+};

@@ -1,0 +1,76 @@
+#include "play/progress.h"
+
+#include "platform/services.h"
+#include "platform/settings.h"
+
+namespace progress {
+
+namespace {
+// Every write of progress goes to the device at once.
+void write(ef::Settings& settings, std::string_view key, int value) {
+    settings.setInt(key, value);
+    settings.flush();
+}
+}  // namespace
+
+void createKeys(ef::Settings& settings, ef::Services& services) {
+    if (!settings.hasKey(kRateOpenMap))
+        write(settings, kRateOpenMap, services.randomInt(0, 100) < 50 ? 1 : 0);
+    if (!settings.hasKey(kItemSkip)) write(settings, kItemSkip, kStartSkipItems);
+    if (!settings.hasKey(kSaveEasy)) write(settings, kSaveEasy, kEasyNoneWon);
+    if (!settings.hasKey(kSaveNormal)) write(settings, kSaveNormal, kNormalNoneWon);
+    if (!settings.hasKey(kOpenNormal)) write(settings, kOpenNormal, 0);
+    if (settings.getInt(kSaveEasy) >= kLastEasyBuild) write(settings, kOpenNormal, 1);
+}
+
+std::optional<Candidate> winCandidate(int build) {
+    if (build <= kLastEasyBuild) return Candidate{kSaveEasy, build};
+    if (build <= kLastNormalBuild) return Candidate{kSaveNormal, build + kNormalStoredOffset};
+    return std::nullopt;
+}
+
+bool storeWin(ef::Settings& settings, int build) {
+    settings.flush();
+    // The menu creates this key on its first start; without it a win is not handled at all.
+    if (!settings.hasKey(kSaveEasy)) return false;
+    if (auto c = winCandidate(build); c && c->value >= settings.getInt(c->key))
+        write(settings, c->key, c->value);
+    return true;
+}
+
+bool easyUnlocked(const ef::Settings& settings, int level) {
+    if (level == 1) return true;
+    return level >= 2 && level <= kEasyLevels && level <= settings.getInt(kSaveEasy);
+}
+
+bool normalUnlocked(const ef::Settings& settings, int level) {
+    if (level == 1) return true;
+    return level >= 2 && level <= kNormalButtons && level + kNormalNoneWon <= settings.getInt(kSaveNormal);
+}
+
+bool normalTrackOpen(const ef::Settings& settings) {
+    return settings.getInt(kOpenNormal) == 1;
+}
+
+bool ratingGateActive(const ef::Settings& settings) {
+    return settings.getInt(kRateOpenMap) == 1;
+}
+
+bool ratingGateHoldsLevelButton(const ef::Settings& settings, int build) {
+    return build == kRatingGateBuild + 1 && ratingGateActive(settings);
+}
+
+bool ratingGateShowsTips(const ef::Settings& settings, const ef::LocalDate& today) {
+    return ratingGateActive(settings) && today.month != 2;
+}
+
+int skipItems(const ef::Settings& settings) {
+    return settings.getInt(kItemSkip);
+}
+
+Next nextLevel(const ef::Settings& settings, int build) {
+    if (build == kRatingGateBuild && ratingGateActive(settings)) return {kMenuBuild, true};
+    return {build + 1, false};
+}
+
+}  // namespace progress

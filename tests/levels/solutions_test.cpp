@@ -1,0 +1,148 @@
+// The shipped levels played headless by their solution scripts: each wins and stores its progress;
+// the revival script dies, is revived through a rewarded video, dies again and ends on game over.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kScripts = EF_TEST_DATA "/levels/";
+
+// The keys the menu creates on its first start, as a fresh install has them.
+constexpr const char* kMenuSettings =
+    R"({"saveEasyModeScence": 1, "saveNormalModeScence": 100, "OpenNormalMode": 0, "rateOpenMap": 0, "itemSkip": 3})";
+
+struct Played {
+    int exitCode = -1;
+    std::string error;
+    json dump;
+};
+
+// Plays `script` on build number `build` for `frames` frames with the instant ad network.
+Played play(int build, const std::string& script, int frames) {
+    fs::path dir = fs::temp_directory_path() /
+                   ("ef_level_" + std::to_string(::getpid()) + "_" + std::to_string(build) + "_" + script);
+    fs::create_directories(dir);
+    std::ofstream(dir / "settings.json") << kMenuSettings;
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" EF_BINARY
+                      "' --headless --assets '" +
+                      std::string(EF_SOURCE_DIR) + "/assets' --build " + std::to_string(build) +
+                      " --frames " + std::to_string(frames) + " --input '" + kScripts + script +
+                      "' --settings '" + (dir / "settings.json").string() + "' --ads instant --dump '" +
+                      (dir / "dump.json").string() + "' 2> '" + (dir / "stderr.txt").string() + "'";
+    Played r;
+    int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::stringstream err;
+    err << std::ifstream(dir / "stderr.txt").rdbuf();
+    r.error = err.str();
+    if (std::ifstream in(dir / "dump.json"); in) r.dump = json::parse(in, nullptr, false);
+    fs::remove_all(dir);
+    return r;
+}
+
+// The dumped object whose path ends in `name` (the characters ride what they stand on, so their
+// paths change), or null.
+const json* object(const json& dump, const std::string& name) {
+    for (const json& o : dump["objects"]) {
+        std::string p = o["path"];
+        if (p == name || (p.size() > name.size() &&
+                          p.compare(p.size() - name.size() - 1, std::string::npos, "/" + name) == 0))
+            return &o;
+    }
+    return nullptr;
+}
+
+const json* tagged(const json& dump, const std::string& tag) {
+    for (const json& o : dump["objects"])
+        if (o["tag"] == tag) return &o;
+    return nullptr;
+}
+
+bool shown(const json& dump, const std::string& name) {
+    const json* o = object(dump, name);
+    return o && (*o)["shown"].get<bool>();
+}
+
+struct Solution {
+    int build;
+    std::string script;
+    int frames;
+};
+
+void PrintTo(const Solution& s, std::ostream* os) {
+    *os << s.script;
+}
+
+class Solutions : public ::testing::TestWithParam<Solution> {};
+
+TEST_P(Solutions, WinAndStoreTheLevelsBuildNumber) {
+    const Solution& s = GetParam();
+    Played r = play(s.build, s.script, s.frames);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    ASSERT_TRUE(r.dump.is_object());
+    EXPECT_TRUE(shown(r.dump, "PopVic")) << "no victory panel";
+    EXPECT_FALSE(shown(r.dump, "PopGO"));
+    EXPECT_EQ(r.dump["settings"]["saveEasyModeScence"], s.build);
+    EXPECT_EQ(r.dump["build"], s.build);
+}
+
+INSTANTIATE_TEST_SUITE_P(EasyTrack, Solutions,
+                         ::testing::Values(Solution{2, "easy_01.txt", 1500}, Solution{3, "easy_02.txt", 1500},
+                                           Solution{4, "easy_03.txt", 1800}),
+                         [](const ::testing::TestParamInfo<Solution>& p) {
+                             return p.param.script.substr(0, p.param.script.find('.'));
+                         });
+
+// revival.txt on the first level: the ice character walks into the fire pool; the offer is
+// accepted and the video watched; it is revived, walks into the fire again and the game is over.
+constexpr int kRevivalBuild = 2;
+constexpr int kRevivedFrame = 420;  // a little after the revival
+constexpr int kRevivalEnd = 720;
+
+TEST(Revival, TheOfferIsTakenTheVideoWatchedAndTheCharacterRevivedAtItsPoint) {
+    Played r = play(kRevivalBuild, "revival.txt", kRevivedFrame);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_FALSE(shown(r.dump, "PopHS"));
+    EXPECT_FALSE(shown(r.dump, "PopGO"));
+    EXPECT_EQ(r.dump["clockRate"], 1);
+    EXPECT_EQ(r.dump["statics"]["IceController.Die"], false);
+    bool watched = false;
+    for (const json& line : r.dump["log"]) watched = watched || line == " da xem het";
+    EXPECT_TRUE(watched) << "the revival action did not run";
+    const json* ice = tagged(r.dump, "PlayerIce");
+    ASSERT_NE(ice, nullptr);
+    const json& hs = (*ice)["components"]["IceController"]["hs"];
+    const json& at = (*ice)["position"];
+    // Put down at its revival point (a unit above where it last stood) and settled there.
+    EXPECT_LT(std::fabs(at[0].get<float>() - hs[0].get<float>()), 0.5f);
+    EXPECT_LT(std::fabs(at[1].get<float>() - hs[1].get<float>()), 0.5f);
+}
+
+TEST(Revival, TheSecondDeathEndsOnGameOver) {
+    Played r = play(kRevivalBuild, "revival.txt", kRevivalEnd);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_TRUE(shown(r.dump, "PopGO"));
+    EXPECT_FALSE(shown(r.dump, "PopHS"));
+    EXPECT_FALSE(shown(r.dump, "PopVic"));
+    EXPECT_EQ(r.dump["clockRate"], 0);
+    EXPECT_EQ(r.dump["statics"]["IceController.Die"], true);
+    const json* controller = object(r.dump, "LevelRig");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ((*controller)["components"]["InputManager"]["counths"], 1);
+    EXPECT_EQ(r.dump["settings"]["saveEasyModeScence"], 1) << "a lost level stores nothing";
+}
+
+}  // namespace
