@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/ads.h"
+#include "platform/ads_simulated.h"
 #include "platform/audio.h"
 #include "platform/command_line.h"
 #include "platform/desktop.h"
@@ -38,11 +39,13 @@ int runHeadless(const RunOptions& options, std::string& error) {
         if (error = loadInputScript(options.inputScript, events); !error.empty()) return 1;
     }
     // Made before the world so that it outlives it.
-    std::unique_ptr<AdNetwork> ads = makeSimulatedAdNetwork(options.ads, error);
-    if (!ads) {
+    SimulatedAdConfig adConfig;
+    if (!simulatedAdConfigForMode(options.ads, adConfig, error)) {
         error = "--ads: " + error;
         return 1;
     }
+    adConfig.seed = options.seed;
+    auto ads = std::make_unique<SimulatedAdNetwork>(adConfig);
 
     WorldOptions wo;
     wo.seed = options.seed;
@@ -50,6 +53,17 @@ int runHeadless(const RunOptions& options, std::string& error) {
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     World world(wo);
     world.setAds(ads.get());
+    // Attached, so a full-screen ad blocks the UI as it does in the window; detached on every way out,
+    // before the world goes.
+    ads->attach(&world);
+    struct Detach {
+        SimulatedAdNetwork& ads;
+        World& world;
+        ~Detach() {
+            ads.attach(nullptr);
+            world.setAds(nullptr);
+        }
+    } detach{*ads, world};
     if (options.mute) world.audio().setMuted(true);
     if (!world.fatalError().empty()) {
         error = world.fatalError();
@@ -82,7 +96,6 @@ int runHeadless(const RunOptions& options, std::string& error) {
     if (!options.dumpPath.empty()) {
         if (error = writeDump(world, options.dumpPath); !error.empty()) return 1;
     }
-    world.setAds(nullptr);
     return 0;
 }
 

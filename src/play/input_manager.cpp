@@ -1,8 +1,20 @@
 #include "play/input_manager.h"
 
+#include <string>
+
+#include "ads/ad_manager.h"
 #include "characters/fire_controller.h"
 #include "characters/ice_controller.h"
+#include "mechanisms/open_door.h"
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/scenes.h"
+#include "platform/settings.h"
+#include "platform/ui_widgets.h"
 #include "platform/world.h"
+#include "play/progress.h"
 
 EF_COMPONENT(InputManager);
 
@@ -11,12 +23,19 @@ bool InputManager::fire = false;
 bool InputManager::inGame = false;
 
 namespace {
+// A character is drawn onto the door point by at most this far per frame.
+constexpr float kDoorPull = 3000.0f;
+
 bool isUp(const ef::ObjectRef& panel) {
     return panel && panel->shown();
 }
 
 void setShown(const ef::ObjectRef& obj, bool shown) {
     if (obj) obj->setShown(shown);
+}
+
+void play(const ef::Ref<ef::AudioSource>& s) {
+    if (s) s->play();
 }
 
 // The `arrow` marker of a character object, through its controller.
@@ -33,19 +52,50 @@ void InputManager::describe(ef::ClassBuilder<InputManager>& c) {
     c.staticField("fire", &InputManager::fire);
     c.staticField("inGame", &InputManager::inGame);
     c.field("btnSwap", &InputManager::btnSwap);
+    c.field("txtSkipItem", &InputManager::txtSkipItem);
+    c.field("audioWin", &InputManager::audioWin);
+    c.field("audioBG", &InputManager::audioBG);
+    c.field("audioClick", &InputManager::audioClick);
+    c.field("win", &InputManager::win);
     c.field("Pfire", &InputManager::Pfire);
     c.field("Pwater", &InputManager::Pwater);
+    c.field("doorF", &InputManager::doorF);
+    c.field("popPause", &InputManager::popPause);
+    c.field("popVic", &InputManager::popVic);
     c.field("popGO", &InputManager::popGO);
     c.field("popHS", &InputManager::popHS);
+    c.field("popItemSkip", &InputManager::popItemSkip);
+    c.field("animF", &InputManager::animF);
+    c.field("animI", &InputManager::animI);
+    c.field("sangF", &InputManager::sangF);
+    c.field("sangI", &InputManager::sangI);
     c.field("ImaRed", &InputManager::ImaRed);
     c.field("ImaBlue", &InputManager::ImaBlue);
+    c.field("isCalWin", &InputManager::isCalWin);
     c.field("swap", &InputManager::swap);
+    c.field("isLoadGo", &InputManager::isLoadGo);
     c.field("counths", &InputManager::counths);
     c.operation("die", &InputManager::die);
+    c.operation("yesHoiSinh", &InputManager::yesHoiSinh);
+    c.operation("noHoiSinh", &InputManager::noHoiSinh);
+    c.operation("btnPause", &InputManager::btnPause);
+    c.operation("btnResume", &InputManager::btnResume);
+    c.operation("btnReplay", &InputManager::btnReplay);
+    c.operation("btnHome", &InputManager::btnHome);
+    c.operation("btnNext", &InputManager::btnNext);
+    c.operation("btnXItemSkip", &InputManager::btnXItemSkip);
 }
 
 void InputManager::onCreate() {
     manager = ef::Ref<InputManager>(this);
+}
+
+void InputManager::onEnable() {
+    if (ADManager* ads = ADManager::Instance(world())) ads->ShowBanner();
+}
+
+void InputManager::onDisable() {
+    if (ADManager* ads = ADManager::Instance(world())) ads->HideBanner();
 }
 
 void InputManager::onFirstTick() {
@@ -53,12 +103,25 @@ void InputManager::onFirstTick() {
     counths = 0;
     Pfire = ef::ObjectRef(world().findWithTag("Player"));
     Pwater = ef::ObjectRef(world().findWithTag("PlayerIce"));
+    isCalWin = false;
     swap = true;
 }
 
 void InputManager::onFrame() {
+    showSkipItems();
     showControlMarks();
     swapOnButton();
+    pauseOnBackKey();
+    OpenDoor* door = OpenDoor::opdoor.get();
+    takeIntoDoor<FireController>(door && door->fireOpenDoor, Pfire, sangF, animF);
+    takeIntoDoor<IceController>(door && door->iceOpenDoor, Pwater, sangI, animI);
+    checkWin();
+}
+
+void InputManager::showSkipItems() {
+    if (!txtSkipItem) return;
+    std::string text = std::to_string(progress::skipItems(world().settings()));
+    if (txtSkipItem->text != text) txtSkipItem->text = std::move(text);
 }
 
 void InputManager::showControlMarks() {
@@ -79,13 +142,138 @@ void InputManager::swapOnButton() {
     if (state == ButtonState::None) swap = true;
 }
 
+bool InputManager::endPanelUp() const {
+    return isUp(popGO) || isUp(popVic) || isUp(popHS);
+}
+
+void InputManager::pauseOnBackKey() {
+    if (!world().input().held(ef::Key::Escape) || endPanelUp()) return;
+    setShown(popPause, true);
+    world().time().setClockRate(0);
+}
+
+template <class Controller>
+void InputManager::takeIntoDoor(bool entered, const ef::ObjectRef& character, const ef::ObjectRef& glow,
+                                const ef::Ref<ef::Animator>& anim) {
+    if (!entered || !character || !character->shown()) return;
+    // Held on the door point every frame until its door animation hides it.
+    if (doorF) character->setPosition(ef::moveTowards(character->position(), doorF->position(), kDoorPull));
+    setShown(glow, false);
+    if (anim) anim->setBool("isVic", true);
+    Controller::canMove = false;
+    Controller::canJump = false;
+}
+
+void InputManager::checkWin() {
+    OpenDoor* door = OpenDoor::opdoor.get();
+    if (door && door->openFire) win = true;
+    if (!win || isCalWin) return;
+    // Without the menu's keys nothing is stored and no victory follows; tried again next frame.
+    if (!progress::storeWin(world().settings(), world().scenes().currentBuild())) return;
+    isCalWin = true;
+    startRoutine(victory());
+}
+
+ef::Routine InputManager::victory() {
+    log("show banner");
+    play(audioWin);
+    if (audioBG) audioBG->stop();
+    co_await ef::wait(0.5f);
+    setShown(popVic, true);
+}
+
 void InputManager::die() {
     log("show banner");
     if (!isUp(popHS) && !isUp(popGO)) {
-        // The revival offer needs a rewarded video from the ad manager; until one is wired in, every
-        // death goes to game over.
-        setShown(popHS, false);
-        setShown(popGO, true);
+        ADManager* ads = ADManager::Instance(world());
+        if (counths == 0 && ads && ads->isRewardedVideoLoaded()) {
+            ++counths;
+            setShown(popHS, true);
+        } else {
+            setShown(popHS, false);
+            setShown(popGO, true);
+        }
     }
     world().time().setClockRate(0);
+}
+
+void InputManager::yesHoiSinh() {
+    ADManager* ads = ADManager::Instance(world());
+    if (!ads) return;
+    // The ad manager outlives this level; the action must not reach a controller since unloaded.
+    ef::Ref<InputManager> self(this);
+    ads->ShowRewardedVideo([self] {
+        if (InputManager* m = self.get()) m->revive();
+    });
+}
+
+void InputManager::revive() {
+    play(audioClick);
+    if (FireController::Die && Pfire)
+        if (auto* f = Pfire->get<FireController>()) f->hoisinh();
+    if (IceController::Die && Pwater)
+        if (auto* i = Pwater->get<IceController>()) i->hoisinh();
+    setShown(popHS, false);
+    log(" da xem het");
+}
+
+void InputManager::noHoiSinh() {
+    play(audioClick);
+    setShown(popHS, false);
+    if (isLoadGo) {
+        isLoadGo = false;
+    } else {
+        setShown(popGO, true);
+    }
+}
+
+void InputManager::btnPause() {
+    play(audioClick);
+    if (endPanelUp()) return;
+    setShown(popPause, true);
+    world().time().setClockRate(0);
+}
+
+void InputManager::btnResume() {
+    play(audioClick);
+    setShown(popPause, false);
+    world().time().setClockRate(1);
+}
+
+void InputManager::click() {
+    if (ADManager* ads = ADManager::Instance(world())) ads->ShowInterstitial();
+    log("show inter");
+    play(audioClick);
+}
+
+void InputManager::leaveBy(int build) {
+    click();
+    world().scenes().load(build);
+    world().time().setClockRate(1);
+}
+
+void InputManager::leaveTo(const std::string& sceneName) {
+    click();
+    world().scenes().load(sceneName);
+    world().time().setClockRate(1);
+}
+
+void InputManager::btnReplay() {
+    leaveBy(world().scenes().currentBuild());
+}
+
+void InputManager::btnHome() {
+    leaveTo(std::string(progress::kMenuName));
+}
+
+void InputManager::btnNext() {
+    progress::Next next = progress::nextLevel(world().settings(), world().scenes().currentBuild());
+    if (next.ratingGate) inGame = true;
+    leaveBy(next.build);
+}
+
+void InputManager::btnXItemSkip() {
+    play(audioClick);
+    setShown(popItemSkip, false);
+    setShown(popGO, true);
 }

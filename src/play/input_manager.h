@@ -1,12 +1,21 @@
 #pragma once
-// The level controller: one per level scene. Finds both characters, hands the controls between them
-// on the swap button, shows the marks of the character under control, and answers a death that has
-// played out. Owns the level-wide play flags `manager`, `fire` and `inGame`.
+// The level controller: one per level scene. Starts the level, hands the controls between the two
+// characters on the swap button, shows the marks of the character under control, pauses and resumes,
+// takes the characters into the open door, stores the win and shows the victory panel, answers a
+// death with the revival offer or game over, revives through a rewarded video, and leaves the level
+// by replay, home or next. Owns the level-wide play flags `manager`, `fire` and `inGame`.
 
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/registry.h"
+#include "platform/routine.h"
 #include "play/touch_button.h"
+
+namespace ef {
+class Animator;
+class AudioSource;
+class Text;
+}  // namespace ef
 
 class InputManager : public ef::Component {
   public:
@@ -20,34 +29,80 @@ class InputManager : public ef::Component {
 
     /// The swap button (scene).
     ef::Ref<touchButton> btnSwap;
+    /// Label showing the number of skip items (scene).
+    ef::Ref<ef::Text> txtSkipItem;
+    /// Victory sound, background music and the panel buttons' click (scene).
+    ef::Ref<ef::AudioSource> audioWin;
+    ef::Ref<ef::AudioSource> audioBG;
+    ef::Ref<ef::AudioSource> audioClick;
+    /// The door has reported both characters in; once true it stays true.
+    bool win = false;
     /// The fire character, found by the tag "Player" on the first tick.
     ef::ObjectRef Pfire;
     /// The ice character, found by the tag "PlayerIce" on the first tick.
     ef::ObjectRef Pwater;
-    /// Game-over panel (scene).
+    /// The point both characters are drawn onto at the door (scene).
+    ef::ObjectRef doorF;
+    /// Panels (scene): pause, victory, game over, revival offer, skip item.
+    ef::ObjectRef popPause;
+    ef::ObjectRef popVic;
     ef::ObjectRef popGO;
-    /// Revival offer panel (scene).
     ef::ObjectRef popHS;
+    ef::ObjectRef popItemSkip;
+    /// The characters' animation state machines (scene).
+    ef::Ref<ef::Animator> animF;
+    ef::Ref<ef::Animator> animI;
+    /// The characters' glows (scene).
+    ef::ObjectRef sangF;
+    ef::ObjectRef sangI;
     /// Badge shown while the fire character is under control (scene).
     ef::ObjectRef ImaRed;
     /// Badge shown while the ice character is under control (scene).
     ef::ObjectRef ImaBlue;
 
-    /// A character's death has played out: shows the game-over panel and stops the game clock.
+    /// A character's death has played out: the revival offer (once per level, video ready) or game over.
     void die();
+    /// Revival offer accepted: asks the ad manager for a rewarded video that revives.
+    void yesHoiSinh();
+    /// Revival offer declined.
+    void noHoiSinh();
+    void btnPause();
+    void btnResume();
+    void btnReplay();
+    void btnHome();
+    void btnNext();
+    void btnXItemSkip();
 
     void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
     void onFirstTick() override;
     void onFrame() override;
 
     static void describe(ef::ClassBuilder<InputManager>& c);
 
   private:
+    void showSkipItems();
     void showControlMarks();
     void swapOnButton();
+    void pauseOnBackKey();
+    template <class Controller>
+    void takeIntoDoor(bool entered, const ef::ObjectRef& character, const ef::ObjectRef& glow,
+                      const ef::Ref<ef::Animator>& anim);
+    void checkWin();
+    ef::Routine victory();
+    void revive();
+    bool endPanelUp() const;
+    void click();
+    void leaveBy(int build);
+    void leaveTo(const std::string& sceneName);
 
+    /// The win has been handled (progress stored, victory routine started).
+    bool isCalWin = false;
     /// Swap latch: the swap button may swap again.
     bool swap = true;
+    /// Start value from the scene (expected false); changes what declining the offer does.
+    bool isLoadGo = false;
     /// Revival offers shown in this level.
     int counths = 0;
 };

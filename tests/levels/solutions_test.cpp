@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(EasyTrack, Solutions,
 // revival.txt on the first level: the ice character walks into the fire pool; the offer is
 // accepted and the video watched; it is revived, walks into the fire again and the game is over.
 constexpr int kRevivalBuild = 2;
-constexpr int kRevivedFrame = 420;  // a little after the revival
+constexpr int kRevivedFrame = 290;  // after the revival, before the second walk
 constexpr int kRevivalEnd = 720;
 
 TEST(Revival, TheOfferIsTakenTheVideoWatchedAndTheCharacterRevivedAtItsPoint) {

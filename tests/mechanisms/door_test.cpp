@@ -186,4 +186,31 @@ TEST(Door, NeverOpensInALevelWithoutCounter) {
     EXPECT_FALSE(door.fireOpenDoor);
 }
 
+TEST(Door, PrefabOpensWhenTheLastDiamondOfItsLevelIsTaken) {
+    ef::World world({.assetRoot = EF_SOURCE_DIR "/assets"});
+    auto& label = world.createObject("Label").add<ef::Text>();
+    world.createObject("Counter").add<KCblueText>().textkey = label;
+    ef::GameObject* doorPrefab = world.prefab("prefabs/door.json");
+    ef::GameObject* diamondPrefab = world.prefab("prefabs/diamond_blue.json");
+    ASSERT_NE(doorPrefab, nullptr);
+    ASSERT_NE(diamondPrefab, nullptr);
+    ef::GameObject& doorObj = world.spawn(*doorPrefab, {5, 0, 0}, 0);
+    ef::GameObject& diamondObj = world.spawn(*diamondPrefab, {2, 1, 0}, 0);
+    auto* door = doorObj.get<OpenDoor>();
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->doorClose.get(), doorObj.child("Shut"));
+    EXPECT_EQ(door->doorOpen.get(), doorObj.child("Open"));
+    auto& ice = world.createObject("Ice");
+    ice.setTag("PlayerIce");
+    world.runFrame(kFrame);
+    EXPECT_EQ(label.text, " 1");
+
+    enter(*diamondObj.get<KimCuong>(), ice);
+    world.runFrame(kFrame);
+    EXPECT_TRUE(doorObj.child("Open")->shown());
+    EXPECT_FALSE(doorObj.child("Shut")->shown());
+    enter(*door, ice);
+    EXPECT_TRUE(door->iceOpenDoor);
+}
+
 }  // namespace

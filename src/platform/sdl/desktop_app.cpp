@@ -84,6 +84,9 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!sdl_) return std::string("cannot make a renderer: ") + SDL_GetError();
     SDL_RendererInfo info;
     vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string(driver) == "offscreen" && std::string(info.name).rfind("opengl", 0) == 0)
+        glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     if (options.fullscreen) setFullscreen(true);
 
     std::string error;
@@ -144,6 +147,7 @@ bool DesktopApp::frame() {
             std::fprintf(stderr, "emberfrost: %s\n", err.c_str());
     }
     SDL_RenderPresent(sdl_);
+    if (glFinish_) glFinish_();
     if (!vsync_) {
         // Without vsync, hold the frame to 60 Hz.
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());

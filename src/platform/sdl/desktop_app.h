@@ -47,6 +47,9 @@ class DesktopApp {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     bool vsync_ = false;
+    /// Set on the offscreen video driver with OpenGL, whose presents never hand the frame on: without
+    /// a finish each frame the driver queues every frame's commands and memory grows without end.
+    void (*glFinish_)() = nullptr;
     bool fullscreen_ = false;
     std::unique_ptr<SimulatedAdNetwork> ads_;  // outlives the world
     std::unique_ptr<World> world_;
