@@ -65,7 +65,8 @@ struct BareScene {
     explicit BareScene(SDL_Renderer* r) {
         tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 64, 64);
         std::vector<uint32_t> px(64 * 64);
-        for (size_t i = 0; i < px.size(); ++i) px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
         SDL_UpdateTexture(tex, nullptr, px.data(), 64 * 4);
     }
     ~BareScene() { SDL_DestroyTexture(tex); }
@@ -73,7 +74,8 @@ struct BareScene {
         SDL_SetRenderDrawColor(r, 20, 20, 30, 255);
         SDL_RenderClear(r);
         for (int i = 0; i < 500; ++i) {
-            SDL_SetRenderDrawColor(r, static_cast<Uint8>(i * 7), static_cast<Uint8>(i * 13), static_cast<Uint8>(i * 3), 255);
+            SDL_SetRenderDrawColor(r, static_cast<Uint8>(i * 7), static_cast<Uint8>(i * 13),
+                                   static_cast<Uint8>(i * 3), 255);
             SDL_Rect rect{(i * 37) % kW, (i * 53) % kH, 40, 30};
             SDL_RenderFillRect(r, &rect);
         }
@@ -95,10 +97,13 @@ void buildLevel(ef::World& world) {
         s.size = {w, h};
         s.sortingLayer = layer;
     };
-    const char* props[] = {"box", "diamond_red", "diamond_blue", "lever_base", "button", "bubble", "snowball",
-                           "jet_pad", "patrol", "spinner", "door_shut", "vanishing_box", "platform", "thrower"};
-    for (int i = 0; i < 60; ++i) sprite("terrain", -9 + (i % 18), -4.5f + (i / 18) * 3.0f, 1, 1, ef::SortingLayer::Terrain);
-    for (int i = 0; i < 70; ++i) sprite(props[i % 14], -8 + (i % 17), -3 + (i / 17) * 1.8f, 0.8f, 0.8f, ef::SortingLayer::Default);
+    const char* props[] = {"box",       "diamond_red",   "diamond_blue", "lever_base", "button",
+                           "bubble",    "snowball",      "jet_pad",      "patrol",     "spinner",
+                           "door_shut", "vanishing_box", "platform",     "thrower"};
+    for (int i = 0; i < 60; ++i)
+        sprite("terrain", -9 + (i % 18), -4.5f + (i / 18) * 3.0f, 1, 1, ef::SortingLayer::Terrain);
+    for (int i = 0; i < 70; ++i)
+        sprite(props[i % 14], -8 + (i % 17), -3 + (i / 17) * 1.8f, 0.8f, 0.8f, ef::SortingLayer::Default);
     for (auto [look, x] : {std::pair{"water", -3.0f}, {"fire_pool", 0.0f}, {"black_pool", 3.0f}})
         sprite(look, x, -4.5f, 2, 0.9f, ef::SortingLayer::Terrain);
     sprite("fire_glow", -5, -3.5f, 2.4f, 2.4f, ef::SortingLayer::Characters);
@@ -113,7 +118,8 @@ void buildLevel(ef::World& world) {
     auto& canvas = world.createObject("Canvas");
     canvas.setLayer(ef::kLayerUi);
     canvas.add<ef::Canvas>();
-    auto widget = [&](ef::GameObject* parent, ef::Vec2 anchor, ef::Vec2 pos, ef::Vec2 size) -> ef::GameObject& {
+    auto widget = [&](ef::GameObject* parent, ef::Vec2 anchor, ef::Vec2 pos,
+                      ef::Vec2 size) -> ef::GameObject& {
         auto& o = world.createObject("w", parent);
         o.setLayer(ef::kLayerUi);
         auto& r = o.add<ef::UiRect>();
@@ -124,7 +130,8 @@ void buildLevel(ef::World& world) {
     };
     const char* icons[] = {"icon_left", "icon_right", "icon_swap", "icon_jump"};
     for (int i = 0; i < 4; ++i) {
-        auto& b = widget(&canvas, {i < 2 ? 0.0f : 1.0f, 0}, {i < 2 ? 70 + i * 120.0f : -70 - (3 - i) * 120.0f, 70}, {100, 100});
+        auto& b = widget(&canvas, {i < 2 ? 0.0f : 1.0f, 0},
+                         {i < 2 ? 70 + i * 120.0f : -70 - (3 - i) * 120.0f, 70}, {100, 100});
         b.add<ef::Image>().picture = "button_ui";
         b.add<ef::Button>();
         widget(&b, {0.5f, 0.5f}, {0, 0}, {60, 60}).add<ef::Image>().picture = icons[i];
@@ -162,7 +169,8 @@ void BM_LevelFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
 
 double seconds(Uint64 from) {
-    return static_cast<double>(SDL_GetPerformanceCounter() - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter() - from) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void BM_BareStartup(benchmark::State& state) {
@@ -238,9 +246,12 @@ void bareProgram() {
     SDL_Window* w = SDL_CreateWindow("bare", 0, 0, kW, kH, 0);
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
     BareScene bare(r);
+    // Like the game, finish each frame: the offscreen driver otherwise queues every frame's commands.
+    auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     for (int i = 0; i < 60; ++i) {
         bare.draw(r);
         SDL_RenderPresent(r);
+        if (finish) finish();
     }
 }
 
@@ -263,7 +274,8 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("peak_rss_bare_kb", std::to_string(bare));
     benchmark::AddCustomContext("peak_rss_game_kb", std::to_string(game));
     char ratio[32];
-    std::snprintf(ratio, sizeof ratio, "%.2f", bare > 0 ? static_cast<double>(game) / static_cast<double>(bare) : 0.0);
+    std::snprintf(ratio, sizeof ratio, "%.2f",
+                  bare > 0 ? static_cast<double>(game) / static_cast<double>(bare) : 0.0);
     benchmark::AddCustomContext("peak_rss_ratio", ratio);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -26,7 +26,9 @@ Vec2 Camera::screenToWorld(Vec2 screen) const {
     return {centre.x + (screen.x - kRefWidth / 2) / ppu, centre.y - (screen.y - kRefHeight / 2) / ppu};
 }
 
-Vec3 Camera::screenToWorld(Vec3 screen) const { return Vec3(screenToWorld(screen.xy()), screen.z); }
+Vec3 Camera::screenToWorld(Vec3 screen) const {
+    return Vec3(screenToWorld(screen.xy()), screen.z);
+}
 
 Vec2 Camera::worldToScreen(Vec2 world) const {
     Vec2 centre = object().position().xy();

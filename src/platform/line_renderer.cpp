@@ -18,7 +18,9 @@ void LineRenderer::setPoint(int i, Vec3 p) {
     points[static_cast<size_t>(i)] = p;
 }
 
-void LineRenderer::setPointCount(int n) { points.resize(n > 0 ? static_cast<size_t>(n) : 0); }
+void LineRenderer::setPointCount(int n) {
+    points.resize(n > 0 ? static_cast<size_t>(n) : 0);
+}
 
 Vec2 LineRenderer::worldPoint(int i) const {
     Vec2 p = point(i).xy();

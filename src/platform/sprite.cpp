@@ -8,7 +8,7 @@
 namespace ef {
 
 namespace {
-constexpr std::array<std::string_view, 6> kLayerNames = {"background", "terrain",    "default",
+constexpr std::array<std::string_view, 6> kLayerNames = {"background", "terrain", "default",
                                                          "characters", "effects", "foreground"};
 }
 
@@ -27,7 +27,8 @@ std::string_view sortingLayerName(SortingLayer layer) {
     return i < kLayerNames.size() ? kLayerNames[i] : "default";
 }
 
-std::string FieldTraits<SortingLayer, void>::read(const nlohmann::json& j, SortingLayer& v, const FieldContext&) {
+std::string FieldTraits<SortingLayer, void>::read(const nlohmann::json& j, SortingLayer& v,
+                                                  const FieldContext&) {
     if (j.is_string() && sortingLayerFromName(j.get<std::string>(), v)) return {};
     return "expected a sorting layer (background, terrain, default, characters, effects, foreground), got " +
            detail::describeJson(j);

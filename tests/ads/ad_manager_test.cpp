@@ -405,4 +405,17 @@ TEST(CheckAds, IsRegisteredAndHoldsNoFields) {
     EXPECT_TRUE(c.classInfo().fields.empty());
 }
 
+TEST(AdManager, PrefabBringsTheManagerAndKeepsItAlive) {
+    ef::ScriptedAdNetwork net;
+    ef::World world({.assetRoot = EF_SOURCE_DIR "/assets"});
+    world.setAds(&net);
+    ef::GameObject* prefab = world.prefab("prefabs/ad_manager.json");
+    ASSERT_NE(prefab, nullptr);
+    ef::GameObject& obj = world.spawn(*prefab, {0, 0, 0}, 0);
+    world.runFrame(kFrame);
+    EXPECT_EQ(ADManager::Instance(world), obj.get<ADManager>());
+    EXPECT_TRUE(obj.keptAlive());
+    EXPECT_EQ(net.callCount("init"), 1);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "mechanisms/kc_blue_text.h"
 #include "mechanisms/kim_cuong.h"
+#include "platform/collider.h"
+#include "platform/sprite.h"
 #include "platform/ui_widgets.h"
 #include "platform/world.h"
 
@@ -222,6 +224,32 @@ TEST(Diamonds, InstanceReadsEmptyOnceTheLevelIsGone) {
     }
     EXPECT_FALSE(KCblueText::Instance);
     EXPECT_FALSE(KCblueText::levelKeyOK());
+}
+
+TEST(Diamonds, PrefabsLeaveTheirPickupEffect) {
+    for (const char* colour : {"red", "blue"}) {
+        ef::World world({.assetRoot = EF_SOURCE_DIR "/assets"});
+        world.createObject("Counter").add<KCblueText>();
+        ef::GameObject* prefab = world.prefab(std::string("prefabs/diamond_") + colour + ".json");
+        ASSERT_NE(prefab, nullptr) << colour;
+        ef::GameObject& d = world.spawn(*prefab, {1, 2, 0}, 0);
+        ASSERT_NE(d.get<ef::Sprite>(), nullptr);
+        EXPECT_EQ(d.get<ef::Sprite>()->look, std::string("diamond_") + colour);
+        ASSERT_NE(d.get<ef::Collider>(), nullptr);
+        EXPECT_TRUE(d.get<ef::Collider>()->isTrigger);
+        auto& fire = world.createObject("Fire");
+        fire.setTag("Player");
+        world.runFrame(kFrame);
+        EXPECT_EQ(KCblueText::Instance->key, 1);
+        enter(*d.get<KimCuong>(), fire);
+        world.runFrame(kFrame);
+        std::vector<ef::GameObject*> shownFx;
+        for (auto* o : world.objects())
+            if (auto* s = o->get<ef::Sprite>(); s && s->look == "pickup_fx" && o->shown())
+                shownFx.push_back(o);
+        ASSERT_EQ(shownFx.size(), 1u) << colour;
+        EXPECT_EQ(shownFx[0]->position(), (ef::Vec3{1, 2, 0}));
+    }
 }
 
 }  // namespace

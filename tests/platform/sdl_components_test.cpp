@@ -25,8 +25,8 @@ TEST(SdlComponents, CameraMapsTheReferenceScreen) {
         ef::Vec2 screen, world;
     };
     // Size 5: 10 units tall over 720 pixels, 72 pixels per unit; y grows downwards on screen.
-    for (auto c : {Case{{640, 360}, {1, 1}}, Case{{0, 0}, {1 - 640.0f / 72, 6}}, Case{{1280, 720}, {1 + 640.0f / 72, -4}},
-                   Case{{712, 432}, {2, 0}}}) {
+    for (auto c : {Case{{640, 360}, {1, 1}}, Case{{0, 0}, {1 - 640.0f / 72, 6}},
+                   Case{{1280, 720}, {1 + 640.0f / 72, -4}}, Case{{712, 432}, {2, 0}}}) {
         ef::Vec2 w = cam.screenToWorld(c.screen);
         EXPECT_NEAR(w.x, c.world.x, 1e-4) << c.screen.x << "," << c.screen.y;
         EXPECT_NEAR(w.y, c.world.y, 1e-4);
@@ -55,8 +55,10 @@ TEST(SdlComponents, SortingLayerReadsOnlyKnownNames) {
     NoPaths ctx;
     ef::SortingLayer layer = ef::SortingLayer::Default;
     using Traits = ef::FieldTraits<ef::SortingLayer>;
-    for (auto [name, want] : {std::pair{"background", ef::SortingLayer::Background}, {"terrain", ef::SortingLayer::Terrain},
-                              {"characters", ef::SortingLayer::Characters}, {"foreground", ef::SortingLayer::Foreground}}) {
+    for (auto [name, want] : {std::pair{"background", ef::SortingLayer::Background},
+                              {"terrain", ef::SortingLayer::Terrain},
+                              {"characters", ef::SortingLayer::Characters},
+                              {"foreground", ef::SortingLayer::Foreground}}) {
         EXPECT_EQ(Traits::read(name, layer, ctx), "");
         EXPECT_EQ(layer, want);
         EXPECT_EQ(Traits::write(layer), name);

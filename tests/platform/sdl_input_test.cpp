@@ -104,7 +104,7 @@ TEST(SdlInput, KeysAndWasdShareTheArrows) {
     Rig rig;
     rig.feed({keyEvent(SDLK_LEFT, true), keyEvent(SDLK_a, true)});
     rig.feed({keyEvent(SDLK_a, false), keyEvent(SDLK_a, true, true)});  // a stray repeat counts for nothing
-    EXPECT_TRUE(rig.input.held(Key::Left));  // the arrow key still holds it
+    EXPECT_TRUE(rig.input.held(Key::Left));                             // the arrow key still holds it
     EXPECT_FALSE(rig.input.wentUp(Key::Left));
     EXPECT_FALSE(rig.input.held(Key::A));
     rig.feed({keyEvent(SDLK_LEFT, false)});
@@ -172,8 +172,8 @@ TEST(SdlInput, GamepadButtonsAndStick) {
         bool left, right;
     };
     Rig pad;
-    for (Step s : {Step{-10000, false, false}, Step{-20000, true, false}, Step{-10000, true, false}, Step{-7000, false, false},
-                   Step{30000, false, true}, Step{0, false, false}}) {
+    for (Step s : {Step{-10000, false, false}, Step{-20000, true, false}, Step{-10000, true, false},
+                   Step{-7000, false, false}, Step{30000, false, true}, Step{0, false, false}}) {
         pad.feed({stick(SDL_CONTROLLER_AXIS_LEFTX, s.x)});
         EXPECT_EQ(pad.input.held(Key::Left), s.left) << s.x;
         EXPECT_EQ(pad.input.held(Key::Right), s.right) << s.x;

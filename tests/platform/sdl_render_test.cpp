@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/ads_simulated.h"
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/line_renderer.h"
@@ -35,7 +36,8 @@ class Shot {
     Px at(int x, int y) const {
         auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
         uint32_t p = reinterpret_cast<const uint32_t*>(row)[x];
-        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+        return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                static_cast<int>(p & 255)};
     }
     bool ok() const { return surface_ != nullptr; }
 
@@ -46,8 +48,8 @@ class Shot {
 ::testing::AssertionResult near(Px got, Px want, int tol = 6) {
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
-                                         << ", " << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
+                                         << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
 const Px kBackground{51, 102, 153};
@@ -61,8 +63,8 @@ ef::Camera& addCamera(ef::World& world) {
     return cam;
 }
 
-ef::Sprite& addSolid(ef::World& world, ef::Vec3 at, ef::Color c, ef::SortingLayer layer = ef::SortingLayer::Default,
-                     int order = 0) {
+ef::Sprite& addSolid(ef::World& world, ef::Vec3 at, ef::Color c,
+                     ef::SortingLayer layer = ef::SortingLayer::Default, int order = 0) {
     auto& s = world.createObject("Solid").add<ef::Sprite>();
     s.object().setLocalPosition(at);
     s.look = "solid";
@@ -114,7 +116,8 @@ TEST(SdlRender, NonWideTargetGetsBlackBarsAndScaledContent) {
     addSolid(world, {4, 2, 0}, {1, 0, 0, 1});
     Shot shot(world, 1280, 800);  // 40 px bars above and below the 1280 x 720 picture
     ASSERT_TRUE(shot.ok());
-    for (auto [x, y] : {std::pair{640, 5}, {10, 35}, {640, 795}, {1270, 765}}) EXPECT_TRUE(near(shot.at(x, y), {0, 0, 0}, 0)) << x << "," << y;
+    for (auto [x, y] : {std::pair{640, 5}, {10, 35}, {640, 795}, {1270, 765}})
+        EXPECT_TRUE(near(shot.at(x, y), {0, 0, 0}, 0)) << x << "," << y;
     EXPECT_TRUE(near(shot.at(640, 45), kBackground));
     EXPECT_TRUE(near(shot.at(856, 288 + 40), {255, 0, 0}));
 
@@ -218,6 +221,40 @@ TEST(SdlRender, UnknownLookIsMagentaAndLoggedOnce) {
     // Each screenshot draws with a fresh renderer; the world's log gets one line per renderer at most.
     auto& lines = world.log().lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "renderer: no look named 'no_such_look'"), 2);
+}
+
+TEST(SdlRender, AdBannerAndFullScreenOverlayCoverTheGame) {
+    ef::World world;
+    addCamera(world);
+    std::string error;
+    auto ads = ef::SimulatedAdNetwork::create("instant", error);
+    ASSERT_TRUE(ads) << error;
+    world.setAds(ads.get());
+    ads->attach(&world);
+    ads->init(EF_AD_APP_KEY);
+    ads->update(0.1f);
+    ads->loadBanner(ef::BannerSize::Standard, ef::BannerPosition::Bottom, "DefaultBanner");
+    ads->update(0.1f);
+    ASSERT_TRUE(ads->bannerShown());
+    ef::Rect banner = ads->bannerRect();
+    {
+        Shot shot(world, 1280, 720);
+        ASSERT_TRUE(shot.ok());
+        Px strip = shot.at(static_cast<int>(banner.x + 4), static_cast<int>(banner.y + banner.h - 4));
+        EXPECT_GT(strip.r, 200);  // the light banner strip, not the dark background
+        EXPECT_TRUE(near(shot.at(640, static_cast<int>(banner.y) - 20), kBackground));
+    }
+    ads->loadRewardedVideo();
+    ads->update(0.1f);
+    ads->showRewardedVideo("DefaultRewardedVideo");
+    ads->update(0.1f);
+    ASSERT_EQ(ads->overlay().kind, ef::AdOverlay::Rewarded);
+    Shot shot(world, 1280, 720);
+    ASSERT_TRUE(shot.ok());
+    Px dim = shot.at(20, 20);
+    EXPECT_LT(dim.r + dim.g + dim.b, 40);  // the game is covered
+    ads->attach(nullptr);
+    world.setAds(nullptr);
 }
 
 TEST(SdlRender, AnimatorStateLookWinsOverTheSpritesOwn) {

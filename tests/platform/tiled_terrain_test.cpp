@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/scenes.h"
 #include "platform/shape_colliders.h"
@@ -79,6 +82,42 @@ TEST(TiledTerrain, HazardsCarryTheirTilesTags) {
     for (auto& p : pieces)
         if (p.spec.kind == Kind::Hazard) tags.push_back(p.spec.tag);
     EXPECT_EQ(tags, (std::vector<std::string>{"Fire", "black", "watter"}));
+}
+
+// The same layer written as Base64 (uncompressed) and inside a group layer reads as the CSV one.
+TEST(TiledTerrain, Base64AndGroupedLayersReadLikeCsv) {
+    std::ifstream in(kRoot + "/maps/terrain.tmj");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    nlohmann::json layer = doc["layers"][0];
+    std::string bytes;
+    for (auto& g : layer["data"]) {
+        uint32_t v = g.get<uint32_t>();
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+    static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 2]);
+        text += kDigits[(n >> 18) & 63];
+        text += kDigits[(n >> 12) & 63];
+        text += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+        text += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+    }
+    layer["encoding"] = "base64";
+    layer["data"] = text;
+    doc["layers"] = nlohmann::json::array({{{"type", "group"}, {"name", "Group"}, {"layers", {layer}}}});
+    ef::tiled::Map map;
+    ASSERT_EQ(ef::tiled::readMapFrom(doc, kRoot, "maps/terrain.tmj", map), "");
+    std::vector<ef::tiled::TerrainPiece> pieces;
+    ASSERT_EQ(ef::tiled::mergeLayer(map, map.tileLayers.at(0), pieces), "");
+    auto csv = piecesOf("maps/terrain.tmj");
+    ASSERT_EQ(pieces.size(), csv.size());
+    for (size_t i = 0; i < csv.size(); ++i) {
+        EXPECT_EQ(pieces[i].min, csv[i].min);
+        EXPECT_EQ(pieces[i].size, csv[i].size);
+    }
 }
 
 TEST(TiledTerrain, LoadedMapMakesCollidersAndSpritesInWorldUnits) {

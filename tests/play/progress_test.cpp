@@ -2,9 +2,11 @@
 // the rating gate.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
+#include "platform/log.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/world.h"
@@ -242,6 +244,25 @@ TEST(Progress, SkipItemsReadZeroWhenAbsent) {
     EXPECT_EQ(progress::skipItems(world.settings()), 0);
     world.settings().setInt("itemSkip", 3);
     EXPECT_EQ(progress::skipItems(world.settings()), 3);
+}
+
+TEST(Progress, EveryWriteReachesTheFileAtOnce) {
+    const std::string path = ::testing::TempDir() + "progress_test_settings.json";
+    std::remove(path.c_str());
+    ef::World world({.settingsPath = path});
+    auto readBack = [&] {
+        ef::Log log;
+        ef::Settings fresh;
+        fresh.open(path, &log);
+        return fresh.values();
+    };
+    progress::createKeys(world.settings(), world.services());
+    EXPECT_EQ(readBack(), world.settings().values());
+    ASSERT_TRUE(progress::storeWin(world.settings(), 2));
+    EXPECT_EQ(readBack().at("saveEasyModeScence"), 2);
+    ASSERT_TRUE(progress::storeWin(world.settings(), 22));
+    EXPECT_EQ(readBack().at("saveNormalModeScence"), 102);
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ void SdlRenderer::drawAdOverlay(World& world) {
         fillRect(x, y, w, h * 0.08f, {0.85f, 0.55f, 0.15f, 1});
         fillRect(x + h * 0.15f, y + h * 0.2f, h * 0.6f, h * 0.6f, {0.95f, 0.45f, 0.15f, 1});
         drawText("Ad", h * 0.22f, x + w - h * 0.9f, y, h * 0.8f, h * 0.35f, 1, {0.4f, 0.4f, 0.4f, 1});
-        drawText("Try Emberfrost Deluxe - more levels!", h * 0.3f, x + h, y, w - 2 * h, h, 0, {0.15f, 0.15f, 0.2f, 1});
+        drawText("Try Emberfrost Deluxe - more levels!", h * 0.3f, x + h, y, w - 2 * h, h, 0,
+                 {0.15f, 0.15f, 0.2f, 1});
     }
 
     AdOverlay o = ads->overlay();
@@ -36,7 +37,8 @@ void SdlRenderer::drawAdOverlay(World& world) {
     for (int i = 0; i < 8; ++i) {
         float phase = static_cast<float>(std::fmod(t * 0.15 + i / 8.0, 1.0));
         float bx = box_.x + box_.w * (0.1f + 0.8f * phase);
-        Color c = o.kind == AdOverlay::Rewarded ? Color{0.3f, 0.6f, 1.0f, 0.18f} : Color{1.0f, 0.55f, 0.2f, 0.18f};
+        Color c =
+            o.kind == AdOverlay::Rewarded ? Color{0.3f, 0.6f, 1.0f, 0.18f} : Color{1.0f, 0.55f, 0.2f, 0.18f};
         fillRect(bx - 60 * k, box_.y + box_.h * 0.25f, 120 * k, box_.h * 0.5f, c);
     }
     drawText(o.label, 48 * k, box_.x, box_.y + box_.h * 0.35f, box_.w, 80 * k, 1, {1, 1, 1, 1});

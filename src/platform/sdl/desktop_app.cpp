@@ -23,9 +23,12 @@ namespace fs = std::filesystem;
 
 std::string defaultSettingsPath(const char* xdgDataHome, const char* home) {
     fs::path base;
-    if (xdgDataHome && fs::path(xdgDataHome).is_absolute()) base = xdgDataHome;
-    else if (home && fs::path(home).is_absolute()) base = fs::path(home) / ".local" / "share";
-    else return {};
+    if (xdgDataHome && fs::path(xdgDataHome).is_absolute())
+        base = xdgDataHome;
+    else if (home && fs::path(home).is_absolute())
+        base = fs::path(home) / ".local" / "share";
+    else
+        return {};
     return (base / "emberfrost" / "settings.json").string();
 }
 
@@ -70,13 +73,15 @@ DesktopApp::~DesktopApp() {
 std::string DesktopApp::start(const RunOptions& options) {
     options_ = options;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::string("cannot start SDL video: ") + SDL_GetError();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return std::string("cannot start SDL video: ") + SDL_GetError();
     // Gamepads are optional: a machine without them still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     IMG_Init(IMG_INIT_PNG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow("Emberfrost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
+    window_ =
+        SDL_CreateWindow("Emberfrost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
     if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, 320, 180);
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -106,14 +111,17 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!world_->fatalError().empty()) return world_->fatalError();
 
     std::string warning;
-    if (auto mixer = MixerAudioBackend::open(warning)) world_->audio().setBackend(std::move(mixer));
-    else std::fprintf(stderr, "emberfrost: %s; playing silently\n", warning.c_str());
+    if (auto mixer = MixerAudioBackend::open(warning))
+        world_->audio().setBackend(std::move(mixer));
+    else
+        std::fprintf(stderr, "emberfrost: %s; playing silently\n", warning.c_str());
     if (options.mute) world_->audio().setMuted(true);
 
     renderer_ = std::make_unique<SdlRenderer>(sdl_);
     world_->setRenderer(renderer_.get());
-    error = options.scenePath.empty() ? world_->scenes().loadNow(options.build.value_or(0))
-                                      : world_->scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));
+    error = options.scenePath.empty()
+                ? world_->scenes().loadNow(options.build.value_or(0))
+                : world_->scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));
     if (!error.empty()) return error;
     last_ = SDL_GetPerformanceCounter();
     return {};
@@ -150,7 +158,8 @@ bool DesktopApp::frame() {
     if (glFinish_) glFinish_();
     if (!vsync_) {
         // Without vsync, hold the frame to 60 Hz.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
         if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }
     if (world_->services().quitRequested()) return false;

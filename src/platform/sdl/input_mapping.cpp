@@ -8,47 +8,76 @@ namespace {
 
 std::optional<Key> arrowKey(SDL_Keycode k) {
     switch (k) {
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_TAB:
+            return Key::Tab;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_F11: return Key::F11;
-        default: break;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            break;
     }
     return std::nullopt;
 }
 
 std::optional<Key> wasdArrow(SDL_Keycode k) {
     switch (k) {
-        case SDLK_w: return Key::Up;
-        case SDLK_a: return Key::Left;
-        case SDLK_s: return Key::Down;
-        case SDLK_d: return Key::Right;
-        default: return std::nullopt;
+        case SDLK_w:
+            return Key::Up;
+        case SDLK_a:
+            return Key::Left;
+        case SDLK_s:
+            return Key::Down;
+        case SDLK_d:
+            return Key::Right;
+        default:
+            return std::nullopt;
     }
 }
 
 std::optional<GamepadButton> padButton(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
-        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
-        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
-        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
-        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
-        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
-        default: return std::nullopt;
+        case SDL_CONTROLLER_BUTTON_A:
+            return GamepadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return GamepadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return GamepadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return GamepadButton::Y;
+        case SDL_CONTROLLER_BUTTON_START:
+            return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return GamepadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return GamepadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return GamepadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return GamepadButton::DpadRight;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -92,7 +121,9 @@ void InputMapper::releaseAll(Input& input) {
     }
 }
 
-bool InputMapper::filtered(Vec2 screen, bool down) { return pointerFilter && pointerFilter(screen, down); }
+bool InputMapper::filtered(Vec2 screen, bool down) {
+    return pointerFilter && pointerFilter(screen, down);
+}
 
 int InputMapper::fingerSlot(SDL_FingerID id, bool claim) {
     for (size_t i = 0; i < 10; ++i)
@@ -107,9 +138,12 @@ int InputMapper::fingerSlot(SDL_FingerID id, bool claim) {
     return -1;
 }
 
-EventOutcome InputMapper::handle(const SDL_Event& e, Input& input, const Letterbox& box, int windowW, int windowH) {
+EventOutcome InputMapper::handle(const SDL_Event& e, Input& input, const Letterbox& box, int windowW,
+                                 int windowH) {
     EventOutcome out;
-    auto mousePoint = [&](int x, int y) { return box.toReference({static_cast<float>(x), static_cast<float>(y)}); };
+    auto mousePoint = [&](int x, int y) {
+        return box.toReference({static_cast<float>(x), static_cast<float>(y)});
+    };
     auto touchPoint = [&](float x, float y) { return box.toReference({x * windowW, y * windowH}); };
     switch (e.type) {
         case SDL_QUIT:
@@ -124,7 +158,8 @@ EventOutcome InputMapper::handle(const SDL_Event& e, Input& input, const Letterb
                 hold(input, *key, Keyboard, down);
                 if (*key == Key::F11 && down) out.toggleFullscreen = true;
             }
-            if (k >= SDLK_a && k <= SDLK_z) hold(input, static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a)), Letters, down);
+            if (k >= SDLK_a && k <= SDLK_z)
+                hold(input, static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a)), Letters, down);
             if (auto arrow = wasdArrow(k)) hold(input, *arrow, Letters, down);
             break;
         }
@@ -181,19 +216,34 @@ EventOutcome InputMapper::handle(const SDL_Event& e, Input& input, const Letterb
                 input.queueGamepadButton(*b, down);
             }
             switch (*b) {
-                case GamepadButton::A: hold(input, Key::Up, PadButton, down); break;
-                case GamepadButton::Start: hold(input, Key::Escape, PadButton, down); break;
-                case GamepadButton::DpadUp: hold(input, Key::Up, Dpad, down); break;
-                case GamepadButton::DpadDown: hold(input, Key::Down, Dpad, down); break;
-                case GamepadButton::DpadLeft: hold(input, Key::Left, Dpad, down); break;
-                case GamepadButton::DpadRight: hold(input, Key::Right, Dpad, down); break;
-                default: break;
+                case GamepadButton::A:
+                    hold(input, Key::Up, PadButton, down);
+                    break;
+                case GamepadButton::Start:
+                    hold(input, Key::Escape, PadButton, down);
+                    break;
+                case GamepadButton::DpadUp:
+                    hold(input, Key::Up, Dpad, down);
+                    break;
+                case GamepadButton::DpadDown:
+                    hold(input, Key::Down, Dpad, down);
+                    break;
+                case GamepadButton::DpadLeft:
+                    hold(input, Key::Left, Dpad, down);
+                    break;
+                case GamepadButton::DpadRight:
+                    hold(input, Key::Right, Dpad, down);
+                    break;
+                default:
+                    break;
             }
             break;
         }
         case SDL_CONTROLLERAXISMOTION:
-            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickAxis(input, e.caxis.value, Key::Left, Key::Right);
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickAxis(input, e.caxis.value, Key::Up, Key::Down);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                stickAxis(input, e.caxis.value, Key::Left, Key::Right);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                stickAxis(input, e.caxis.value, Key::Up, Key::Down);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -38,16 +38,18 @@ const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
     if (it != looks_.end()) return it->second;
     if (warned_.insert(name).second) {
         std::string line = "renderer: no look named '" + name + "'";
-        if (log) log->write(line);
-        else std::fprintf(stderr, "%s\n", line.c_str());
+        if (log)
+            log->write(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
     }
     return placeholder_;
 }
 
 SDL_Texture* LookLibrary::texture(const paint::Image& img) {
     std::vector<uint32_t> px = img.argb();
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.width(),
-                                       img.height());
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       img.width(), img.height());
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, px.data(), img.width() * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -23,7 +23,7 @@ struct Pose {
     float flicker = 0;     // 0..1 phase of the flame tips / frost sparkle
     float fade = 1;        // alpha
     Eyes eyes = Eyes::Open;
-    float stride = 0;      // -1..1 feet apart
+    float stride = 0;  // -1..1 feet apart
 };
 
 float smin(float a, float b, float k) {
@@ -50,7 +50,9 @@ Shader posedShader(Shader s, const Pose& p) {
 }
 
 void face(Image& img, const Pose& p, float eyeY, Rgba pupil) {
-    auto at = [&](float x, float y, Sdf s) { return posed([=](float u, float v) { return s(u - x, v - y); }, p); };
+    auto at = [&](float x, float y, Sdf s) {
+        return posed([=](float u, float v) { return s(u - x, v - y); }, p);
+    };
     Rgba white{1, 1, 1, p.fade}, ink{pupil.r, pupil.g, pupil.b, p.fade};
     for (float ex : {38.0f, 58.0f}) {
         switch (p.eyes) {
@@ -66,7 +68,9 @@ void face(Image& img, const Pose& p, float eyeY, Rgba pupil) {
                 img.fill(at(ex, eyeY, subtract(circle(0, 2, 6), circle(0, 5, 6))), ink);
                 break;
             case Eyes::Shut:
-                img.fill(at(ex, eyeY, unite(segment({-5, -5}, {5, 5}, 1.6f), segment({-5, 5}, {5, -5}, 1.6f))), ink);
+                img.fill(
+                    at(ex, eyeY, unite(segment({-5, -5}, {5, 5}, 1.6f), segment({-5, 5}, {5, -5}, 1.6f))),
+                    ink);
                 break;
         }
     }
@@ -124,7 +128,8 @@ Image iceFigure(const Pose& p) {
              posedShader(flat(rgb(0x1a5aa0, 0.25f)), p));
     img.stroke(shape, 2, Rgba{0.08f, 0.25f, 0.5f, 0.8f * p.fade});
     float tw = 0.5f + 0.5f * std::sin(p.flicker * 2 * kPi);
-    img.fill(posed(polygon({{30, 46 - 4 * tw}, {31.2f, 46}, {30, 46 + 4 * tw}, {28.8f, 46}}), p), Rgba{1, 1, 1, p.fade});
+    img.fill(posed(polygon({{30, 46 - 4 * tw}, {31.2f, 46}, {30, 46 + 4 * tw}, {28.8f, 46}}), p),
+             Rgba{1, 1, 1, p.fade});
     face(img, p, 58, rgb(0x0a2a5a));
     return img;
 }

@@ -25,7 +25,8 @@ LookSpec diamond(Rgba light, Rgba mid, Rgba dark) {
     for (int f = 0; f < 6; ++f) {
         Image img(64, 64);
         Vec2 l{8, 24}, r{56, 24}, tl{20, 10}, tr{44, 10}, b{32, 58};
-        img.fill(circle(32, 32, 30), radial(Rgba{light.r, light.g, light.b, 0.35f}, Rgba{light.r, light.g, light.b, 0}, 32, 32, 30));
+        img.fill(circle(32, 32, 30), radial(Rgba{light.r, light.g, light.b, 0.35f},
+                                            Rgba{light.r, light.g, light.b, 0}, 32, 32, 30));
         img.fill(polygon({l, tl, tr, r, b}), mid);
         img.fill(polygon({l, tl, {32, 24}}), light);
         img.fill(polygon({tl, tr, {32, 24}}), mix(light, Rgba{1, 1, 1, 1}, 0.35f));
@@ -35,8 +36,10 @@ LookSpec diamond(Rgba light, Rgba mid, Rgba dark) {
         img.stroke(polygon({l, tl, tr, r, b}), 1.5f, scale(dark, 0.6f));
         // Travelling glint.
         float gx = 14 + f * 7.0f, gy = 20 + (f % 3) * 3.0f;
-        img.fill(polygon({{gx, gy - 6}, {gx + 1.5f, gy}, {gx, gy + 6}, {gx - 1.5f, gy}}), Rgba{1, 1, 1, 0.85f});
-        img.fill(polygon({{gx - 6, gy}, {gx, gy - 1.5f}, {gx + 6, gy}, {gx, gy + 1.5f}}), Rgba{1, 1, 1, 0.85f});
+        img.fill(polygon({{gx, gy - 6}, {gx + 1.5f, gy}, {gx, gy + 6}, {gx - 1.5f, gy}}),
+                 Rgba{1, 1, 1, 0.85f});
+        img.fill(polygon({{gx - 6, gy}, {gx, gy - 1.5f}, {gx + 6, gy}, {gx, gy + 1.5f}}),
+                 Rgba{1, 1, 1, 0.85f});
         s.frames.push_back(std::move(img));
     }
     return s;
@@ -54,7 +57,8 @@ LookSpec pickupFx() {
         img.stroke(circle(32, 32, r), 3 * (1 - t) + 1, Rgba{1, 0.95f, 0.7f, a * 0.8f});
         for (int i = 0; i < 8; ++i) {
             float ang = i * kPi / 4 + t;
-            img.fill(circle(32 + std::cos(ang) * r, 32 + std::sin(ang) * r, 2.5f * (1 - t) + 0.5f), Rgba{1, 1, 1, a});
+            img.fill(circle(32 + std::cos(ang) * r, 32 + std::sin(ang) * r, 2.5f * (1 - t) + 0.5f),
+                     Rgba{1, 1, 1, a});
         }
         s.frames.push_back(std::move(img));
     }
@@ -68,7 +72,8 @@ Image doorFrame() {
     img.stroke(arch, 2, rgb(0x23262f));
     for (int i = 0; i < 7; ++i) {
         float ang = kPi + i * kPi / 6;
-        img.fill(segment({32 + std::cos(ang) * 20, 30 + std::sin(ang) * 20}, {32 + std::cos(ang) * 28, 30 + std::sin(ang) * 28}, 0.8f),
+        img.fill(segment({32 + std::cos(ang) * 20, 30 + std::sin(ang) * 20},
+                         {32 + std::cos(ang) * 28, 30 + std::sin(ang) * 28}, 0.8f),
                  rgb(0x23262f, 0.6f));
     }
     return img;
@@ -78,7 +83,8 @@ LookSpec doorShut() {
     Image img = doorFrame();
     auto leaf = unite(roundRect(12, 30, 52, 96, 1), circle(32, 32, 20));
     img.fill(leaf, vertical(rgb(0xa8703e), rgb(0x5e3a1c), 10, 96));
-    for (float x : {22.0f, 32.0f, 42.0f}) img.fill(roundRect(x - 0.7f, 14, x + 0.7f, 96, 0.5f), rgb(0x3d2410, 0.5f));
+    for (float x : {22.0f, 32.0f, 42.0f})
+        img.fill(roundRect(x - 0.7f, 14, x + 0.7f, 96, 0.5f), rgb(0x3d2410, 0.5f));
     img.fill(roundRect(12, 50, 52, 55, 1), rgb(0x3b3f48));
     img.fill(roundRect(12, 78, 52, 83, 1), rgb(0x3b3f48));
     img.fill(circle(44, 66, 3), rgb(0xe8c45a));
@@ -108,7 +114,8 @@ Image crate(float alpha, bool dashed) {
     img.fill(outer, vertical(hi, lo, 0, 64));
     img.fill(subtract(outer, roundRect(9, 9, 55, 55, 2)), rgb(0x9a6535, alpha));
     img.fill(intersect(roundRect(9, 9, 55, 55, 2), segment({10, 54}, {54, 10}, 4)), rgb(0x9a6535, alpha));
-    img.fill(intersect(roundRect(9, 9, 55, 55, 2), segment({10, 10}, {54, 54}, 1)), Rgba{dark.r, dark.g, dark.b, 0.4f * alpha});
+    img.fill(intersect(roundRect(9, 9, 55, 55, 2), segment({10, 10}, {54, 54}, 1)),
+             Rgba{dark.r, dark.g, dark.b, 0.4f * alpha});
     if (dashed) {
         for (int i = 0; i < 8; ++i) {
             float a0 = i * 8.0f;
@@ -155,7 +162,9 @@ LookSpec platform() {
     img.fill(body, vertical(rgb(0xb9c0d0), rgb(0x5d6478), 2, 30));
     for (int i = -2; i < 8; ++i) {
         float x = i * 12.0f;
-        img.fill(intersect(roundRect(0, 9, 64, 23, 0), polygon({{x, 23}, {x + 6, 23}, {x + 20, 9}, {x + 14, 9}})), rgb(0xf2c230, 0.85f));
+        img.fill(
+            intersect(roundRect(0, 9, 64, 23, 0), polygon({{x, 23}, {x + 6, 23}, {x + 20, 9}, {x + 14, 9}})),
+            rgb(0xf2c230, 0.85f));
     }
     img.fill(roundRect(0, 2, 64, 5, 1), rgb(0xffffff, 0.45f));
     img.stroke(body, 1.5f, rgb(0x23262f));
@@ -165,12 +174,13 @@ LookSpec platform() {
 // A beam across its width: hot white core, red glow; drawn along each segment of a line.
 LookSpec laser() {
     Image img(4, 32);
-    img.fill([](float, float) { return -1.0f; }, [](float, float y) {
-        float d = std::fabs(y - 16) / 16;
-        float core = std::max(0.0f, 1 - d * 4);
-        Rgba glow{1, 0.15f, 0.1f, (1 - d) * (1 - d)};
-        return mix(glow, Rgba{1, 0.95f, 0.9f, 1}, core);
-    });
+    img.fill([](float, float) { return -1.0f; },
+             [](float, float y) {
+                 float d = std::fabs(y - 16) / 16;
+                 float core = std::max(0.0f, 1 - d * 4);
+                 Rgba glow{1, 0.15f, 0.1f, (1 - d) * (1 - d)};
+                 return mix(glow, Rgba{1, 0.95f, 0.9f, 1}, core);
+             });
     LookSpec s = still(std::move(img));
     s.additive = true;
     return s;
@@ -232,7 +242,8 @@ LookSpec bubbleBurst() {
         float t = f / 5.0f, r = 16 + 14 * t;
         for (int i = 0; i < 10; ++i) {
             float a = i * kPi / 5;
-            img.fill(circle(32 + std::cos(a) * r, 32 + std::sin(a) * r, 3.5f * (1 - t) + 0.5f), rgb(0xd8f4ff, 1 - t * 0.8f));
+            img.fill(circle(32 + std::cos(a) * r, 32 + std::sin(a) * r, 3.5f * (1 - t) + 0.5f),
+                     rgb(0xd8f4ff, 1 - t * 0.8f));
         }
         s.frames.push_back(std::move(img));
     }
@@ -248,7 +259,8 @@ LookSpec jetPad() {
         for (int i = 0; i < 3; ++i) {
             float y = 36 - std::fmod(i * 12.0f + f * 3.0f, 36.0f);
             float a = 0.25f + 0.5f * (y / 36);
-            img.fill(polygon({{18, y + 8}, {32, y}, {46, y + 8}, {46, y + 12}, {32, y + 4}, {18, y + 12}}), rgb(0xbff6ff, a));
+            img.fill(polygon({{18, y + 8}, {32, y}, {46, y + 8}, {46, y + 12}, {32, y + 4}, {18, y + 12}}),
+                     rgb(0xbff6ff, a));
         }
         img.fill(roundRect(4, 46, 60, 62, 4), vertical(rgb(0x9aa1b5), rgb(0x3c4152), 46, 62));
         img.fill(roundRect(12, 44, 52, 50, 2), rgb(0x4ad0ff));

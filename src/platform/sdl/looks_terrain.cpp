@@ -27,14 +27,17 @@ Image stoneTile(int seed) {
             img.fill(brick, vertical(top, bottom, y0, y0 + 32));
             // Bevel: light upper edge, dark lower edge.
             img.fill(intersect(brick, [=](float, float y) { return y - (y0 + 4.5f); }), rgb(0xa3aabd, 0.45f));
-            img.fill(intersect(brick, [=](float, float y) { return (y0 + 27.5f) - y; }), rgb(0x1c1f29, 0.35f));
+            img.fill(intersect(brick, [=](float, float y) { return (y0 + 27.5f) - y; }),
+                     rgb(0x1c1f29, 0.35f));
         }
     }
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x) {
             float n = hash01(x, y, seed);
-            if (n > 0.93f) img.blend(x, y, rgb(0xffffff), 0.10f);
-            else if (n < 0.07f) img.blend(x, y, rgb(0x000000), 0.15f);
+            if (n > 0.93f)
+                img.blend(x, y, rgb(0xffffff), 0.10f);
+            else if (n < 0.07f)
+                img.blend(x, y, rgb(0x000000), 0.15f);
         }
     return img;
 }

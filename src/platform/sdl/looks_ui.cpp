@@ -41,7 +41,8 @@ LookSpec uiButton(Rgba top, Rgba bottom, float sink, float textureAlpha) {
     auto face = roundRect(3, 3 + sink, 61, 57 + sink, 12);
     img.fill(roundRect(3, 8, 61, 62, 12), rgb(0x0a0c14, 0.55f * textureAlpha));
     img.fill(face, vertical(top, bottom, 3 + sink, 57 + sink));
-    img.fill(intersect(face, [=](float, float y) { return y - (20 + sink); }), rgb(0xffffff, 0.18f * textureAlpha));
+    img.fill(intersect(face, [=](float, float y) { return y - (20 + sink); }),
+             rgb(0xffffff, 0.18f * textureAlpha));
     img.stroke(face, 2, rgb(0x0a0c14, 0.9f));
     return nineSlice(std::move(img), 20);
 }
@@ -66,7 +67,8 @@ LookSpec star() {
 
 LookSpec lock() {
     Image img(64, 64);
-    img.stroke(subtract(roundRect(18, 6, 46, 40, 14), [](float, float y) { return 30 - y; }), 6, rgb(0xb8bfd0));
+    img.stroke(subtract(roundRect(18, 6, 46, 40, 14), [](float, float y) { return 30 - y; }), 6,
+               rgb(0xb8bfd0));
     auto body = roundRect(12, 28, 52, 60, 6);
     img.fill(body, vertical(rgb(0xffd35a), rgb(0xc08010), 28, 60));
     img.stroke(body, 2, rgb(0x4a3000));
@@ -106,7 +108,8 @@ Sdf swapGlyph() {
 LookSpec slider(bool fill) {
     Image img(64, 16);
     auto bar = roundRect(1, 3, 63, 13, 5);
-    img.fill(bar, fill ? vertical(rgb(0x9ff0a0), rgb(0x2aa04a), 3, 13) : vertical(rgb(0x0a0c14), rgb(0x2a3048), 3, 13));
+    img.fill(bar, fill ? vertical(rgb(0x9ff0a0), rgb(0x2aa04a), 3, 13)
+                       : vertical(rgb(0x0a0c14), rgb(0x2a3048), 3, 13));
     img.stroke(bar, 1.5f, rgb(0x0a0c14));
     return nineSlice(std::move(img), 6);
 }
@@ -144,10 +147,11 @@ void addUiLooks(LookSet& set) {
 
 LookSpec placeholderLook() {
     Image img(16, 16);
-    img.fill([](float, float) { return -1.0f; }, [](float x, float y) {
-        bool odd = (static_cast<int>(x) / 4 + static_cast<int>(y) / 4) % 2;
-        return odd ? rgb(0x000000) : rgb(0xff00ff);
-    });
+    img.fill([](float, float) { return -1.0f; },
+             [](float x, float y) {
+                 bool odd = (static_cast<int>(x) / 4 + static_cast<int>(y) / 4) % 2;
+                 return odd ? rgb(0x000000) : rgb(0xff00ff);
+             });
     LookSpec s;
     s.frames.push_back(std::move(img));
     return s;

@@ -37,7 +37,8 @@ MixerAudioBackend::~MixerAudioBackend() {
 
 Mix_Chunk* MixerAudioBackend::makeChunk(const std::vector<float>& mono) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, rate_, format_, static_cast<Uint8>(outChannels_), rate_) < 0) return nullptr;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, rate_, format_, static_cast<Uint8>(outChannels_), rate_) < 0)
+        return nullptr;
     size_t bytes = mono.size() * sizeof(float);
     cvt.len = static_cast<int>(bytes);
     auto* buf = static_cast<Uint8*>(SDL_malloc(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1))));
@@ -61,7 +62,8 @@ Mix_Chunk* MixerAudioBackend::makeChunk(const std::vector<float>& mono) {
 Mix_Chunk* MixerAudioBackend::chunk(const std::string& clip, float pitch) {
     auto src = samples_.find(clip);
     if (src == samples_.end()) {
-        if (warned_.insert(clip).second) std::fprintf(stderr, "emberfrost: no sound named '%s'\n", clip.c_str());
+        if (warned_.insert(clip).second)
+            std::fprintf(stderr, "emberfrost: no sound named '%s'\n", clip.c_str());
         return nullptr;
     }
     // Pitch in steps of 1/20: plays faster and higher, by resampling.
@@ -117,7 +119,8 @@ bool MixerAudioBackend::playing(int voice) const {
 
 void MixerAudioBackend::setMuted(bool muted) {
     muted_ = muted;
-    for (int ch = 0; ch < kChannels; ++ch) Mix_Volume(ch, muted ? 0 : volumeOnChannel_[static_cast<size_t>(ch)]);
+    for (int ch = 0; ch < kChannels; ++ch)
+        Mix_Volume(ch, muted ? 0 : volumeOnChannel_[static_cast<size_t>(ch)]);
 }
 
 }  // namespace ef

@@ -63,7 +63,9 @@ void Image::fillLayers(const Sdf& shape, const std::vector<Layer>& layers) {
         }
 }
 
-void Image::fill(const Sdf& shape, Rgba c) { fill(shape, flat(c)); }
+void Image::fill(const Sdf& shape, Rgba c) {
+    fill(shape, flat(c));
+}
 
 void Image::stroke(const Sdf& shape, float width, Rgba c) {
     fill([&](float x, float y) { return std::fabs(shape(x, y)) - width / 2; }, c);
@@ -146,7 +148,8 @@ Shader vertical(Rgba top, Rgba bottom, float y0, float y1) {
 }
 
 Shader radial(Rgba inner, Rgba outer, float cx, float cy, float r) {
-    return [=](float x, float y) { return mix(inner, outer, std::clamp(len2(x - cx, y - cy) / r, 0.0f, 1.0f)); };
+    return
+        [=](float x, float y) { return mix(inner, outer, std::clamp(len2(x - cx, y - cy) / r, 0.0f, 1.0f)); };
 }
 
 float hash01(int x, int y, int seed) {

@@ -22,7 +22,9 @@ Rgba mix(Rgba a, Rgba b, float t);
 Rgba scale(Rgba c, float k);  // brightness
 
 /// Length of (x, y); cheaper than std::hypot, which guards against overflow we never meet.
-inline float len2(float x, float y) { return std::sqrt(x * x + y * y); }
+inline float len2(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 /// Signed distance in pixels at a point (pixel centres are at +0.5).
 using Sdf = std::function<float(float x, float y)>;

@@ -14,7 +14,9 @@ namespace ef {
 
 namespace {
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 void tint(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
@@ -39,8 +41,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::targetSize(int& w, int& h) const {
-    if (SDL_Texture* t = SDL_GetRenderTarget(sdl_)) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-    else SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (SDL_Texture* t = SDL_GetRenderTarget(sdl_))
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    else
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
 }
 
 void SdlRenderer::draw(World& world) {
@@ -90,9 +94,11 @@ void SdlRenderer::drawWorld(World& world) {
             ++index;
             if (!c->active()) continue;
             if (auto* s = dynamic_cast<const Sprite*>(c.get()))
-                items.push_back({static_cast<int>(s->sortingLayer), s->order, obj->position().z, obj->serial(), index, s, nullptr});
+                items.push_back({static_cast<int>(s->sortingLayer), s->order, obj->position().z,
+                                 obj->serial(), index, s, nullptr});
             else if (auto* l = dynamic_cast<const LineRenderer*>(c.get()))
-                items.push_back({static_cast<int>(SortingLayer::Effects), 0, obj->position().z, obj->serial(), index, nullptr, l});
+                items.push_back({static_cast<int>(SortingLayer::Effects), 0, obj->position().z, obj->serial(),
+                                 index, nullptr, l});
         }
     }
     // Layer, then order, then depth (farther, higher z, first), then creation.
@@ -126,14 +132,16 @@ void SdlRenderer::drawWorld(World& world) {
             at.sliceScale = ppu / 64;
             // Skip what lies wholly outside the view (a generous bound covers rotation).
             float reach = (at.w + at.h) * 0.75f;
-            if (at.centre.x + reach < box_.x || at.centre.x - reach > box_.x + box_.w || at.centre.y + reach < box_.y ||
-                at.centre.y - reach > box_.y + box_.h)
+            if (at.centre.x + reach < box_.x || at.centre.x - reach > box_.x + box_.w ||
+                at.centre.y + reach < box_.y || at.centre.y - reach > box_.y + box_.h)
                 continue;
             double seconds = look.loop ? clock_ : lookAge(obj.serial(), name);
             // A look shown by a state that plays once spreads its frames over the state's length.
-            if (const Animator* anim = obj.get<Animator>(); anim && anim->active() && &anim->look() == &name) {
+            if (const Animator* anim = obj.get<Animator>();
+                anim && anim->active() && &anim->look() == &name) {
                 int st = anim->controller.findState(anim->currentState());
-                const AnimState* state = st >= 0 ? &anim->controller.states[static_cast<size_t>(st)] : nullptr;
+                const AnimState* state =
+                    st >= 0 ? &anim->controller.states[static_cast<size_t>(st)] : nullptr;
                 if (state && !state->loop && state->length > 0)
                     at.fraction = std::clamp(anim->stateTime() / state->length, 0.0f, 0.9999f);
             }
@@ -166,13 +174,16 @@ void SdlRenderer::fillRect(float x, float y, float w, float h, Color c) {
     SDL_RenderFillRectF(sdl_, &r);
 }
 
-void SdlRenderer::drawText(const std::string& s, float pixelSize, float x, float y, float w, float h, int align, Color c) {
+void SdlRenderer::drawText(const std::string& s, float pixelSize, float x, float y, float w, float h,
+                           int align, Color c) {
     int tw = 0, th = 0;
-    SDL_Texture* t = text_.get(s, static_cast<int>(std::lround(pixelSize)), static_cast<int>(w), align, tw, th);
+    SDL_Texture* t =
+        text_.get(s, static_cast<int>(std::lround(pixelSize)), static_cast<int>(w), align, tw, th);
     if (!t) return;
     tint(t, c);
     float tx = align == 0 ? x : align == 1 ? x + (w - tw) / 2 : x + w - tw;
-    SDL_FRect dst{std::round(tx), std::round(y + (h - th) / 2), static_cast<float>(tw), static_cast<float>(th)};
+    SDL_FRect dst{std::round(tx), std::round(y + (h - th) / 2), static_cast<float>(tw),
+                  static_cast<float>(th)};
     SDL_RenderCopyF(sdl_, t, nullptr, &dst);
 }
 
@@ -187,7 +198,9 @@ void SdlRenderer::drawLook(const LookTextures& look, const LookPlacement& at, do
     };
     float rad = at.angle * kDegToRad, c = std::cos(rad), s = std::sin(rad);
     // A point given relative to the rectangle's centre, unrotated -> target pixels.
-    auto place = [&](float dx, float dy) { return Vec2{at.centre.x + dx * c - dy * s, at.centre.y + dx * s + dy * c}; };
+    auto place = [&](float dx, float dy) {
+        return Vec2{at.centre.x + dx * c - dy * s, at.centre.y + dx * s + dy * c};
+    };
 
     switch (look.fit) {
         case LookFit::Stretch:
@@ -202,7 +215,8 @@ void SdlRenderer::drawLook(const LookTextures& look, const LookPlacement& at, do
                 SDL_Texture* t = (j == 0 && !look.top.empty()) ? look.top[0] : tex;
                 for (int i = 0; i < cols; ++i) {
                     // Half a pixel of overlap hides seams between neighbours.
-                    copy(t, nullptr, place(-at.w / 2 + (i + 0.5f) * tw, -at.h / 2 + (j + 0.5f) * th), tw + 0.5f, th + 0.5f);
+                    copy(t, nullptr, place(-at.w / 2 + (i + 0.5f) * tw, -at.h / 2 + (j + 0.5f) * th),
+                         tw + 0.5f, th + 0.5f);
                 }
             }
             return;
@@ -216,15 +230,18 @@ void SdlRenderer::drawLook(const LookTextures& look, const LookPlacement& at, do
             SDL_Rect oldClip;
             SDL_RenderGetClipRect(sdl_, &oldClip);
             bool hadClip = SDL_RenderIsClipEnabled(sdl_);
-            SDL_Rect clip{static_cast<int>(at.centre.x - at.w / 2), static_cast<int>(at.centre.y - at.h / 2 - 1),
-                          static_cast<int>(std::ceil(at.w)), static_cast<int>(std::ceil(at.h)) + 2};
+            SDL_Rect clip{static_cast<int>(at.centre.x - at.w / 2),
+                          static_cast<int>(at.centre.y - at.h / 2 - 1), static_cast<int>(std::ceil(at.w)),
+                          static_cast<int>(std::ceil(at.h)) + 2};
             if (hadClip) SDL_IntersectRect(&clip, &oldClip, &clip);
             SDL_RenderSetClipRect(sdl_, &clip);
             float offset = static_cast<float>(std::fmod(seconds * 0.6, 1.0)) * unit;
             int cols = static_cast<int>(std::ceil(at.w / unit)) + 1;
             for (int i = -1; i < cols; ++i)
-                copy(look.top[0], nullptr, {at.centre.x - at.w / 2 + (i + 0.5f) * unit + offset, at.centre.y - at.h / 2 + crest / 2},
-                     unit + 0.5f, crest);
+                copy(
+                    look.top[0], nullptr,
+                    {at.centre.x - at.w / 2 + (i + 0.5f) * unit + offset, at.centre.y - at.h / 2 + crest / 2},
+                    unit + 0.5f, crest);
             SDL_RenderSetClipRect(sdl_, hadClip ? &oldClip : nullptr);
             return;
         }
@@ -239,7 +256,8 @@ void SdlRenderer::drawLook(const LookTextures& look, const LookPlacement& at, do
                     float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
                     if (w <= 0 || h <= 0) continue;
                     SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                    copy(tex, &src, place((xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2), w + 0.3f, h + 0.3f);
+                    copy(tex, &src, place((xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2), w + 0.3f,
+                         h + 0.3f);
                 }
             return;
         }

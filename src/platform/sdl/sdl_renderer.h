@@ -23,8 +23,8 @@ class Log;
 /// Where and how one look is drawn, in target pixels.
 struct LookPlacement {
     Vec2 centre;
-    float w = 0, h = 0;   // on-screen size (positive)
-    float angle = 0;      // degrees, clockwise on screen (SDL's sense)
+    float w = 0, h = 0;  // on-screen size (positive)
+    float angle = 0;     // degrees, clockwise on screen (SDL's sense)
     bool flipX = false, flipY = false;
     Color tint;
     /// World units across and down (tile and pool looks repeat per unit).
@@ -58,7 +58,8 @@ class SdlRenderer : public Renderer {
     /// Fills a rectangle of target pixels with a colour (alpha blended).
     void fillRect(float x, float y, float w, float h, Color c);
     /// Draws text into a target-pixel rectangle: align 0 left / 1 centre / 2 right, centred vertically.
-    void drawText(const std::string& text, float pixelSize, float x, float y, float w, float h, int align, Color c);
+    void drawText(const std::string& text, float pixelSize, float x, float y, float w, float h, int align,
+                  Color c);
     /// The world's real time at the frame being drawn (drives animated looks).
     double clock() const { return clock_; }
 

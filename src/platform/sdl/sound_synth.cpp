@@ -14,7 +14,7 @@ constexpr double kTau = 6.283185307179586;
 // frequency may glide, shaped by an attack / exponential decay envelope.
 struct Note {
     double start = 0, length = 0.2;
-    double freq = 440, freqEnd = 0;  // 0: no glide
+    double freq = 440, freqEnd = 0;    // 0: no glide
     double attack = 0.005, decay = 6;  // decay rate per second
     double gain = 0.3;
     enum Wave { Sine, Triangle, Square, Noise } wave = Sine;
@@ -38,9 +38,15 @@ void add(std::vector<float>& out, int rate, const Note& n) {
         phase -= std::floor(phase);
         double v = 0;
         switch (n.wave) {
-            case Note::Sine: v = std::sin(kTau * phase); break;
-            case Note::Triangle: v = 4 * std::fabs(phase - 0.5) - 1; break;
-            case Note::Square: v = phase < 0.5 ? 0.6 : -0.6; break;
+            case Note::Sine:
+                v = std::sin(kTau * phase);
+                break;
+            case Note::Triangle:
+                v = 4 * std::fabs(phase - 0.5) - 1;
+                break;
+            case Note::Square:
+                v = phase < 0.5 ? 0.6 : -0.6;
+                break;
             case Note::Noise:
                 noise = noise * 1664525u + 1013904223u;
                 v = static_cast<double>(noise >> 8) / (1 << 23) - 1;
@@ -62,16 +68,31 @@ void smooth(std::vector<float>& s, double amount) {
 std::vector<float> music(int rate) {
     // Four bars of a slow Am - F - C - G at 96 bpm: soft pad and a triangle arpeggio.
     const double beat = 60.0 / 96, bar = beat * 4;
-    const double chords[4][3] = {{220.0, 261.63, 329.63}, {174.61, 220.0, 261.63}, {196.0, 261.63, 329.63}, {196.0, 246.94, 293.66}};
+    const double chords[4][3] = {
+        {220.0, 261.63, 329.63}, {174.61, 220.0, 261.63}, {196.0, 261.63, 329.63}, {196.0, 246.94, 293.66}};
     std::vector<float> out(static_cast<size_t>(bar * 4 * rate), 0.0f);
     for (int c = 0; c < 4; ++c) {
-        for (double f : chords[c]) add(out, rate, {.start = c * bar, .length = bar, .freq = f, .attack = 0.3, .decay = 0.6, .gain = 0.05});
+        for (double f : chords[c])
+            add(out, rate,
+                {.start = c * bar, .length = bar, .freq = f, .attack = 0.3, .decay = 0.6, .gain = 0.05});
         for (int step = 0; step < 8; ++step) {
             double f = chords[c][step % 3] * (step % 4 == 3 ? 4 : 2);
-            add(out, rate, {.start = c * bar + step * beat / 2, .length = beat / 2, .freq = f, .attack = 0.01, .decay = 5,
-                            .gain = 0.06, .wave = Note::Triangle});
+            add(out, rate,
+                {.start = c * bar + step * beat / 2,
+                 .length = beat / 2,
+                 .freq = f,
+                 .attack = 0.01,
+                 .decay = 5,
+                 .gain = 0.06,
+                 .wave = Note::Triangle});
         }
-        add(out, rate, {.start = c * bar, .length = beat, .freq = chords[c][0] / 2, .attack = 0.02, .decay = 3, .gain = 0.1});
+        add(out, rate,
+            {.start = c * bar,
+             .length = beat,
+             .freq = chords[c][0] / 2,
+             .attack = 0.02,
+             .decay = 3,
+             .gain = 0.1});
     }
     out.resize(static_cast<size_t>(bar * 4 * rate));
     return out;
@@ -80,7 +101,8 @@ std::vector<float> music(int rate) {
 }  // namespace
 
 const std::vector<std::string>& soundNames() {
-    static const std::vector<std::string> names = {"jump", "death", "win", "click", "door", "pickup", "pop", "throw", "music"};
+    static const std::vector<std::string> names = {"jump",   "death", "win",   "click", "door",
+                                                   "pickup", "pop",   "throw", "music"};
     return names;
 }
 
@@ -88,30 +110,51 @@ std::vector<float> synthesize(const std::string& name, int rate) {
     std::vector<float> s;
     if (name == "jump") {
         add(s, rate, {.length = 0.2, .freq = 280, .freqEnd = 720, .decay = 10, .gain = 0.25});
-        add(s, rate, {.length = 0.15, .freq = 560, .freqEnd = 1440, .decay = 14, .gain = 0.05, .wave = Note::Square});
+        add(s, rate,
+            {.length = 0.15, .freq = 560, .freqEnd = 1440, .decay = 14, .gain = 0.05, .wave = Note::Square});
     } else if (name == "death") {
-        add(s, rate, {.length = 0.7, .freq = 520, .freqEnd = 110, .decay = 3, .gain = 0.22, .wave = Note::Triangle, .vibrato = 0.6});
-        add(s, rate, {.start = 0.05, .length = 0.4, .freq = 0, .decay = 6, .gain = 0.06, .wave = Note::Noise});
+        add(s, rate,
+            {.length = 0.7,
+             .freq = 520,
+             .freqEnd = 110,
+             .decay = 3,
+             .gain = 0.22,
+             .wave = Note::Triangle,
+             .vibrato = 0.6});
+        add(s, rate,
+            {.start = 0.05, .length = 0.4, .freq = 0, .decay = 6, .gain = 0.06, .wave = Note::Noise});
     } else if (name == "win") {
         const double notes[] = {523.25, 659.25, 783.99, 1046.5};
         for (int i = 0; i < 4; ++i) {
-            add(s, rate, {.start = i * 0.12, .length = 0.7 - i * 0.1, .freq = notes[i], .decay = 4, .gain = 0.16});
+            add(s, rate,
+                {.start = i * 0.12, .length = 0.7 - i * 0.1, .freq = notes[i], .decay = 4, .gain = 0.16});
             add(s, rate, {.start = i * 0.12, .length = 0.4, .freq = notes[i] * 2, .decay = 8, .gain = 0.04});
         }
     } else if (name == "click") {
-        add(s, rate, {.length = 0.04, .freq = 1400, .freqEnd = 900, .attack = 0.001, .decay = 60, .gain = 0.2});
+        add(s, rate,
+            {.length = 0.04, .freq = 1400, .freqEnd = 900, .attack = 0.001, .decay = 60, .gain = 0.2});
     } else if (name == "door") {
-        add(s, rate, {.length = 0.5, .freq = 90, .freqEnd = 120, .attack = 0.05, .decay = 4, .gain = 0.2, .wave = Note::Triangle});
-        add(s, rate, {.length = 0.45, .freq = 0, .attack = 0.05, .decay = 5, .gain = 0.05, .wave = Note::Noise});
+        add(s, rate,
+            {.length = 0.5,
+             .freq = 90,
+             .freqEnd = 120,
+             .attack = 0.05,
+             .decay = 4,
+             .gain = 0.2,
+             .wave = Note::Triangle});
+        add(s, rate,
+            {.length = 0.45, .freq = 0, .attack = 0.05, .decay = 5, .gain = 0.05, .wave = Note::Noise});
         add(s, rate, {.start = 0.35, .length = 0.6, .freq = 880, .decay = 5, .gain = 0.12});
         add(s, rate, {.start = 0.35, .length = 0.6, .freq = 1318.5, .decay = 6, .gain = 0.06});
     } else if (name == "pickup") {
         add(s, rate, {.length = 0.12, .freq = 987.77, .decay = 12, .gain = 0.18});
         add(s, rate, {.start = 0.07, .length = 0.3, .freq = 1479.98, .decay = 9, .gain = 0.18});
     } else if (name == "pop") {
-        add(s, rate, {.length = 0.09, .freq = 900, .freqEnd = 260, .attack = 0.001, .decay = 30, .gain = 0.3});
+        add(s, rate,
+            {.length = 0.09, .freq = 900, .freqEnd = 260, .attack = 0.001, .decay = 30, .gain = 0.3});
     } else if (name == "throw") {
-        add(s, rate, {.length = 0.28, .freq = 0, .attack = 0.08, .decay = 9, .gain = 0.25, .wave = Note::Noise});
+        add(s, rate,
+            {.length = 0.28, .freq = 0, .attack = 0.08, .decay = 9, .gain = 0.25, .wave = Note::Noise});
         smooth(s, 0.15);
         add(s, rate, {.length = 0.2, .freq = 400, .freqEnd = 200, .attack = 0.02, .decay = 10, .gain = 0.08});
     } else if (name == "music") {

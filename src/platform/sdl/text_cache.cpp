@@ -4,13 +4,16 @@
 
 namespace ef {
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath) : renderer_(renderer), path_(std::move(fontPath)) {
+TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath)
+    : renderer_(renderer), path_(std::move(fontPath)) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         std::fprintf(stderr, "emberfrost: text disabled: %s\n", TTF_GetError());
         return;
     }
     ok_ = font(24) != nullptr;
-    if (!ok_) std::fprintf(stderr, "emberfrost: text disabled: cannot open %s: %s\n", path_.c_str(), TTF_GetError());
+    if (!ok_)
+        std::fprintf(stderr, "emberfrost: text disabled: cannot open %s: %s\n", path_.c_str(),
+                     TTF_GetError());
 }
 
 TextCache::~TextCache() {
@@ -26,7 +29,8 @@ TTF_Font* TextCache::font(int pixelSize) {
     return f;
 }
 
-SDL_Texture* TextCache::get(const std::string& text, int pixelSize, int wrapWidth, int align, int& w, int& h) {
+SDL_Texture* TextCache::get(const std::string& text, int pixelSize, int wrapWidth, int align, int& w,
+                            int& h) {
     if (!ok_ || text.empty() || pixelSize <= 0) return nullptr;
     auto key = std::make_tuple(text, pixelSize, wrapWidth, align);
     auto it = lines_.find(key);
@@ -37,8 +41,9 @@ SDL_Texture* TextCache::get(const std::string& text, int pixelSize, int wrapWidt
     }
     TTF_Font* f = font(pixelSize);
     if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                                  : TTF_WRAPPED_ALIGN_LEFT);
+    TTF_SetFontWrappedAlign(f, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                               : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
     if (!s) return nullptr;

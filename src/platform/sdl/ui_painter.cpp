@@ -18,11 +18,14 @@ T* activeGet(const GameObject& obj) {
     return c && c->active() ? c : nullptr;
 }
 
-Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color times(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // The picture a button's background shows in its state: "<picture>_pressed" / "_disabled" when
 // painted, else the plain picture darkened or greyed.
-std::string buttonPicture(const LookLibrary& looks, const std::string& picture, const Button& b, Color& tint) {
+std::string buttonPicture(const LookLibrary& looks, const std::string& picture, const Button& b,
+                          Color& tint) {
     const char* suffix = !b.interactable ? "_disabled" : b.pressed() ? "_pressed" : nullptr;
     if (!suffix) return picture;
     std::string variant = picture + suffix;
@@ -53,7 +56,8 @@ void SdlRenderer::drawUi(World& world) {
             if (const UiRect* ar = a->get<UiRect>()) {
                 Rect sr = ar->screenRect();
                 Vec2 sp = box_.toPixels({sr.x, sr.y});
-                SDL_Rect c{static_cast<int>(sp.x), static_cast<int>(sp.y), static_cast<int>(std::ceil(sr.w * scale)),
+                SDL_Rect c{static_cast<int>(sp.x), static_cast<int>(sp.y),
+                           static_cast<int>(std::ceil(sr.w * scale)),
                            static_cast<int>(std::ceil(sr.h * scale))};
                 SDL_IntersectRect(&clip, &c, &clip);
             }
