@@ -106,6 +106,7 @@ void SimulatedAdNetwork::loadBanner(BannerSize size, BannerPosition position, co
 
 void SimulatedAdNetwork::destroyBanner() {
     load(AdKind::Banner).state = Slot::Empty;
+    bannerWaitsForInit_ = false;
 }
 
 bool SimulatedAdNetwork::isInterstitialReady() {
@@ -148,6 +149,10 @@ void SimulatedAdNetwork::update(float realDt) {
             initialised_ = true;
             post(events().sdkInitializationCompleted);
             if (!manual_) startLoad(AdKind::Rewarded);
+            if (bannerWaitsForInit_) {
+                bannerWaitsForInit_ = false;
+                startLoad(AdKind::Banner);
+            }
         }
     }
     if (showing_ == AdOverlay::None || paused_) return;
@@ -166,6 +171,12 @@ void SimulatedAdNetwork::update(float realDt) {
 void SimulatedAdNetwork::startLoad(AdKind kind) {
     Load& l = load(kind);
     if (l.state != Slot::Empty) return;
+    if (!initialised_ && kind == AdKind::Banner && !config_.offline) {
+        // A level asks for its banner as it starts, often before the game has started the network:
+        // the request is kept and served once initialisation completes.
+        bannerWaitsForInit_ = true;
+        return;
+    }
     if (!initialised_) {
         AdError e{AdErrorCode::NotInitialised, "the network is not initialised"};
         if (kind == AdKind::Banner) post(events().bannerLoadFailed, e);

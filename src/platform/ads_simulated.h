@@ -158,6 +158,7 @@ class SimulatedAdNetwork : public AdNetwork {
     bool interactive_ = false;
     bool initStarted_ = false;
     bool initialised_ = false;
+    bool bannerWaitsForInit_ = false;
     float initRemaining_ = 0;
     bool manual_ = false;
     bool paused_ = false;

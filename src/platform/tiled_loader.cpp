@@ -123,7 +123,7 @@ void LevelBuilder::buildTerrain(const TileLayer& layer) {
     GameObject& root = newRoot(layer.name.empty() ? "tiles" : layer.name, true);
     root.setPosition({layer.offset.x / units_.ppu, -layer.offset.y / units_.ppu, 0});
     for (const TerrainPiece& p : pieces) {
-        const TileSpec& s = p.spec;
+        const TileDef& s = p.def;
         Vec2 lo = units_.tile(p.min);
         Vec2 size{p.size.x * units_.tileW, p.size.y * units_.tileH};
         Vec2 centre = lo + size * 0.5f;

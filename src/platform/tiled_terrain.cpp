@@ -30,16 +30,16 @@ std::string readText(const Property& p, std::string& out) {
 }
 
 struct Cell {
-    TileSpec spec;
+    TileDef def;
     bool filled = false;
 };
 
-bool mergesVertically(const TileSpec& s) {
+bool mergesVertically(const TileDef& s) {
     return s.kind == TileKind::Solid || (s.kind == TileKind::Hazard && s.height == 1);
 }
 
 // Whether cell b continues the run that cell a ends.
-bool continues(const TileSpec& a, const TileSpec& b) {
+bool continues(const TileDef& a, const TileDef& b) {
     if (a.kind != TileKind::Slope) return a == b;
     return b.kind == TileKind::Slope && a.look == b.look && a.baseLook == b.baseLook && a.tag == b.tag &&
            a.friction == b.friction && b.left == a.right && (b.right - b.left) == (a.right - a.left);
@@ -47,8 +47,8 @@ bool continues(const TileSpec& a, const TileSpec& b) {
 
 }  // namespace
 
-std::string readTileSpec(const TileInfo* info, const std::string& where, TileSpec& out) {
-    out = TileSpec{};
+std::string readTileDef(const TileInfo* info, const std::string& where, TileDef& out) {
+    out = TileDef{};
     if (!info || info->type.empty())
         return where + ": the tile has no kind: set its type (class) to solid, slope, ledge or hazard";
     if (info->type == "solid")
@@ -116,13 +116,13 @@ std::string mergeLayer(const Map& map, const TileLayer& layer, std::vector<Terra
             if (!err.empty()) return cellAt + ": " + err;
             if (!t.tileset) continue;
             Cell& cell = cells[static_cast<size_t>(r) * w + c];
-            err = readTileSpec(
+            err = readTileDef(
                 t.info, cellAt + ": tileset " + inQuotes(t.tileset->name) + " tile " + std::to_string(t.id),
-                cell.spec);
+                cell.def);
             if (!err.empty()) return err;
-            if ((t.flipV || t.flipD) && cell.spec.kind != TileKind::Solid)
+            if ((t.flipV || t.flipD) && cell.def.kind != TileKind::Solid)
                 return cellAt + ": only solid tiles may be flipped vertically or rotated";
-            if (t.flipH && cell.spec.kind == TileKind::Slope) std::swap(cell.spec.left, cell.spec.right);
+            if (t.flipH && cell.def.kind == TileKind::Slope) std::swap(cell.def.left, cell.def.right);
             cell.filled = true;
         }
     }
@@ -139,19 +139,19 @@ std::string mergeLayer(const Map& map, const TileLayer& layer, std::vector<Terra
                 continue;
             }
             int end = c + 1;
-            TileSpec last = first.spec;
+            TileDef last = first.def;
             while (end < w) {
                 const Cell& next = cells[static_cast<size_t>(r) * w + end];
-                if (!next.filled || !continues(last, next.spec)) break;
-                last = next.spec;
+                if (!next.filled || !continues(last, next.def)) break;
+                last = next.def;
                 ++end;
             }
-            const TileSpec& s = first.spec;
+            const TileDef& s = first.def;
             const float x0 = static_cast<float>(c), x1 = static_cast<float>(end);
             std::optional<size_t> merged;
             if (mergesVertically(s))
                 for (size_t i : open)
-                    if (out[i].spec == s && out[i].min.x == x0 && out[i].size.x == x1 - x0) merged = i;
+                    if (out[i].def == s && out[i].min.x == x0 && out[i].size.x == x1 - x0) merged = i;
             if (merged) {
                 TerrainPiece& p = out[*merged];
                 p.min.y = y;
@@ -160,7 +160,7 @@ std::string mergeLayer(const Map& map, const TileLayer& layer, std::vector<Terra
                 nowOpen.push_back(*merged);
             } else {
                 TerrainPiece p;
-                p.spec = s;
+                p.def = s;
                 p.tiles = end - c;
                 p.min = {x0, y};
                 p.size = {x1 - x0, 1};
@@ -171,7 +171,7 @@ std::string mergeLayer(const Map& map, const TileLayer& layer, std::vector<Terra
                     p.size.y = s.height;
                 } else if (s.kind == TileKind::Slope) {
                     const float a = s.left, b = last.right;
-                    p.spec.right = b;
+                    p.def.right = b;
                     p.outline.push_back({x0, y});
                     p.outline.push_back({x1, y});
                     if (b > 0) p.outline.push_back({x1, y + b});

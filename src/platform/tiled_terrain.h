@@ -25,7 +25,7 @@ enum class TileKind {
 };
 
 /// What a tileset tile stands for, read from its type and properties.
-struct TileSpec {
+struct TileDef {
     TileKind kind = TileKind::Solid;
     /// The Sprite look drawn over the piece; empty draws nothing.
     std::string look;
@@ -39,14 +39,14 @@ struct TileSpec {
     float height = 1;
     /// Friction of the piece's collider; below 0 keeps the engine's default.
     float friction = -1;
-    bool operator==(const TileSpec&) const = default;
+    bool operator==(const TileDef&) const = default;
 };
 
 /// Reads a tile's kind. `where` names the tileset and tile in errors. Returns the error, empty on success.
-std::string readTileSpec(const TileInfo* info, const std::string& where, TileSpec& out);
+std::string readTileDef(const TileInfo* info, const std::string& where, TileDef& out);
 
 struct TerrainPiece {
-    TileSpec spec;
+    TileDef def;
     /// Bounding box: bottom left corner and size.
     Vec2 min;
     Vec2 size;

@@ -106,13 +106,13 @@ INSTANTIATE_TEST_SUITE_P(EasyTrack, Solutions,
                              return p.param.script.substr(0, p.param.script.find('.'));
                          });
 
-// revival.txt on the first level: the ice character walks into the fire pool; the offer is
+// revival.txt on the first level: the ice character jumps into the fire pool; the offer is
 // accepted and the video watched; it is revived, walks into the fire again and the game is over.
 constexpr int kRevivalBuild = 2;
-constexpr int kRevivedFrame = 290;  // after the revival, before the second walk
+constexpr int kRevivedFrame = 460;  // after the revival, before the second walk
 constexpr int kRevivalEnd = 720;
 
-TEST(Revival, TheOfferIsTakenTheVideoWatchedAndTheCharacterRevivedAtItsPoint) {
+TEST(RevivalScript, TheOfferIsTakenTheVideoWatchedAndTheCharacterRevivedAtItsPoint) {
     Played r = play(kRevivalBuild, "revival.txt", kRevivedFrame);
     ASSERT_EQ(r.exitCode, 0) << r.error;
     EXPECT_FALSE(shown(r.dump, "PopHS"));
@@ -131,7 +131,7 @@ TEST(Revival, TheOfferIsTakenTheVideoWatchedAndTheCharacterRevivedAtItsPoint) {
     EXPECT_LT(std::fabs(at[1].get<float>() - hs[1].get<float>()), 0.5f);
 }
 
-TEST(Revival, TheSecondDeathEndsOnGameOver) {
+TEST(RevivalScript, TheSecondDeathEndsOnGameOver) {
     Played r = play(kRevivalBuild, "revival.txt", kRevivalEnd);
     ASSERT_EQ(r.exitCode, 0) << r.error;
     EXPECT_TRUE(shown(r.dump, "PopGO"));

@@ -40,8 +40,8 @@ std::vector<uint32_t> paintTileset(const ef::tiled::Tileset& ts, int& width) {
     width = ts.tileCount * kCell;
     std::vector<uint32_t> out(static_cast<size_t>(width) * kCell, 0);
     for (int id = 0; id < ts.tileCount; ++id) {
-        ef::tiled::TileSpec s;
-        EXPECT_EQ(ef::tiled::readTileSpec(ts.tile(id), "tile " + std::to_string(id), s), "");
+        ef::tiled::TileDef s;
+        EXPECT_EQ(ef::tiled::readTileDef(ts.tile(id), "tile " + std::to_string(id), s), "");
         const ef::LookSpec& look = looks.at(s.look);
         const int x0 = id * kCell, x1 = x0 + kCell;
         auto rowAt = [](float fraction) { return kCell - static_cast<int>(fraction * kCell + 0.5f); };

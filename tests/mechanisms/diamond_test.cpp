@@ -1,6 +1,8 @@
 // Diamonds and the key counter: registering, pickups by either character, the label and keyOK.
 #include <gtest/gtest.h>
 
+#include "mechanisms/destroy_lv.h"
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@ struct Level {
         counter = &world.createObject("Counter").add<KCblueText>();
         counter->textkey = label;
         effect = &world.createTemplate("pickup_fx");
+        effect->add<DestroyLv>().aliveTime = 1;  // as the diamond prefabs' effect
         auto& group = world.createObject("Diamonds");
         group.setPosition({10, 0, 0});
         for (int i = 0; i < count; ++i) {
@@ -107,7 +110,7 @@ TEST(Diamonds, PickupLeavesOneEffectWhereTheDiamondWas) {
     EXPECT_FLOAT_EQ(fx[0]->position().y, at.y);
     EXPECT_FLOAT_EQ(fx[0]->rotation(), rotation);
     for (int i = 0; i < 120; ++i) level.world.runFrame(kFrame);
-    EXPECT_EQ(level.effects().size(), 1u);  // the effect is the template's to remove
+    EXPECT_TRUE(level.effects().empty());  // the effect removes itself once played
 }
 
 TEST(Diamonds, AHiddenEffectObjectServesAsTemplate) {

@@ -335,14 +335,18 @@ TEST(AdsSimulated, ShowFailures) {
     EXPECT_TRUE(rig.net.isInterstitialReady()) << "a refused show keeps the ad";
 }
 
-TEST(AdsSimulated, LoadsBeforeInitFail) {
+TEST(AdsSimulated, LoadsBeforeInitFailButTheBannerWaitsForIt) {
     Rig rig(configFor("instant"));
     rig.net.loadInterstitial();
     rig.net.loadRewardedVideo();
     rig.net.loadBanner(ef::BannerSize::Standard, ef::BannerPosition::Bottom, "DefaultBanner");
     rig.run(1);
-    EXPECT_EQ(rig.namesAt(1),
-              (std::vector<std::string>{"interstitialLoadFailed", "rewardedLoadFailed", "bannerLoadFailed"}));
+    EXPECT_EQ(rig.namesAt(1), (std::vector<std::string>{"interstitialLoadFailed", "rewardedLoadFailed"}));
+    EXPECT_FALSE(rig.net.bannerShown());
+    rig.start();
+    rig.run(5);
+    EXPECT_TRUE(rig.sawSince("bannerLoaded", 0));
+    EXPECT_TRUE(rig.net.bannerShown());
 }
 
 TEST(AdsSimulated, BadAppKeyNeverInitialisesAndIsNotLoggedInTheClear) {

@@ -326,6 +326,18 @@ INSTANTIATE_TEST_SUITE_P(
               {"kit.json: links[1]", "no object of type 'marker'"}}),
     [](const ::testing::TestParamInfo<Fault>& p) { return p.param.name; });
 
+TEST(TiledObjects, ObjectIdZeroClearsAReferenceTheKitSet) {
+    Fault zero{
+        "ObjectIdZero",
+        [](json& m) { objectNamed(m, "Hero")["properties"][4] = prop("TiledProbe.target", "object", 0); },
+        {}};
+    ef::World* world = nullptr;
+    std::unique_ptr<ef::World> holder;
+    ASSERT_EQ(loadChanged(zero, world, holder), "");
+    EXPECT_FALSE(world->find("Hero")->get<TiledProbe>()->target);
+    EXPECT_TRUE(world->find("thing_3")->get<TiledProbe>()->target);
+}
+
 TEST(TiledFaultsOnDisk, BadJsonNamesTheLineAndColumn) {
     Loaded l("maps/bad_json.tmj");
     EXPECT_NE(l.error.find("maps/bad_json.tmj"), std::string::npos) << l.error;

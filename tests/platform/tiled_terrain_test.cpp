@@ -56,7 +56,7 @@ TEST(TiledTerrain, AlikeTilesMergeIntoFewPieces) {
     ASSERT_EQ(pieces.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         SCOPED_TRACE("piece " + std::to_string(i));
-        EXPECT_EQ(pieces[i].spec.kind, want[i].kind);
+        EXPECT_EQ(pieces[i].def.kind, want[i].kind);
         EXPECT_EQ(pieces[i].min, want[i].min);
         EXPECT_EQ(pieces[i].size, want[i].size);
         EXPECT_EQ(pieces[i].tiles, want[i].tiles);
@@ -67,7 +67,7 @@ TEST(TiledTerrain, SlopesAreConvexOutlinesThatFollowTheirSurface) {
     auto pieces = piecesOf("maps/terrain.tmj");
     std::vector<std::vector<ef::Vec2>> outlines;
     for (auto& p : pieces)
-        if (p.spec.kind == Kind::Slope) outlines.push_back(p.outline);
+        if (p.def.kind == Kind::Slope) outlines.push_back(p.outline);
     const std::vector<std::vector<ef::Vec2>> want = {
         {{0, 2}, {1, 2}, {1, 3}},  // rising to the right
         {{2, 2}, {3, 2}, {2, 3}},  // the flipped tile falls to the right
@@ -80,7 +80,7 @@ TEST(TiledTerrain, HazardsCarryTheirTilesTags) {
     auto pieces = piecesOf("maps/terrain.tmj");
     std::vector<std::string> tags;
     for (auto& p : pieces)
-        if (p.spec.kind == Kind::Hazard) tags.push_back(p.spec.tag);
+        if (p.def.kind == Kind::Hazard) tags.push_back(p.def.tag);
     EXPECT_EQ(tags, (std::vector<std::string>{"Fire", "black", "watter"}));
 }
 
