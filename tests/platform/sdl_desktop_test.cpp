@@ -15,8 +15,16 @@
 
 namespace {
 
+// Mesa's OpenGL driver, which the offscreen driver loads, leaks its own strings when it is unloaded;
+// under the leak checker the window runs on the dummy driver's software renderer instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kVideoDriver = "dummy";
+#else
+constexpr const char* kVideoDriver = "offscreen";
+#endif
+
 TEST(SdlDesktop, RunsFramesAndWritesTheLastOne) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto dir = std::filesystem::temp_directory_path() / "ef_sdl_desktop_test";
     std::filesystem::create_directories(dir / "scenes");
@@ -58,7 +66,7 @@ TEST(SdlDesktop, RunsFramesAndWritesTheLastOne) {
 }
 
 TEST(SdlDesktop, RefusesAnUnknownAdModeAndAMissingScene) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ef::RunOptions o;
     o.ads = "generous";
