@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/audio.h"
 #include "platform/sdl/desktop_app.h"
@@ -26,7 +29,7 @@ constexpr const char* kVideoDriver = "offscreen";
 TEST(SdlDesktop, RunsFramesAndWritesTheLastOne) {
     setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto dir = std::filesystem::temp_directory_path() / "ef_sdl_desktop_test";
+    auto dir = std::filesystem::temp_directory_path() / ("ef_sdl_desktop_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "red.json") << R"({"objects": [
         {"name": "Camera", "components": [{"type": "Camera", "backgroundColor": "#000040"}]},
