@@ -145,4 +145,14 @@ TEST(RevivalScript, TheSecondDeathEndsOnGameOver) {
     EXPECT_EQ(r.dump["settings"]["saveEasyModeScence"], 1) << "a lost level stores nothing";
 }
 
+// Deaths, a rewarded video and a revival: the same script gives the same dump, run after run.
+TEST(RevivalScript, ReplaysToTheSameDump) {
+    Played first = play(kRevivalBuild, "revival.txt", kRevivalEnd);
+    Played second = play(kRevivalBuild, "revival.txt", kRevivalEnd);
+    ASSERT_EQ(first.exitCode, 0) << first.error;
+    ASSERT_EQ(second.exitCode, 0) << second.error;
+    ASSERT_TRUE(first.dump.is_object());
+    EXPECT_EQ(first.dump.dump(), second.dump.dump());
+}
+
 }  // namespace
