@@ -24,6 +24,9 @@ struct Case {
     std::vector<Step> steps;
 };
 
+// Test listings show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 using S = ButtonState;
 
 const Case kCases[] = {
