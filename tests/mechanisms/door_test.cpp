@@ -8,6 +8,7 @@
 #include "mechanisms/kc_blue_text.h"
 #include "mechanisms/kim_cuong.h"
 #include "mechanisms/open_door.h"
+#include "mechanisms/trigger_entry.h"
 #include "platform/audio.h"
 #include "platform/audio_source.h"
 #include "platform/ui_widgets.h"
@@ -16,13 +17,6 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-
-void enter(ef::Component& c, ef::GameObject& other) {
-    ef::TriggerContact t;
-    t.other = &other;
-    t.otherTag = other.tag();
-    c.onTriggerEnter(t);
-}
 
 // A level with a counter, one diamond, the door with its two pictures and sound, and both characters.
 struct Level {

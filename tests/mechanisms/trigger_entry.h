@@ -1,0 +1,12 @@
+#pragma once
+// Delivers a trigger entry straight to a component, as the physics would when `other` walks in.
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+
+inline void enter(ef::Component& c, ef::GameObject& other) {
+    ef::TriggerContact t;
+    t.other = &other;
+    t.otherTag = other.tag();
+    c.onTriggerEnter(t);
+}
