@@ -2,30 +2,13 @@
 // heap allocations: a steady-state frame should make none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "counting_allocator.h"
 #include "platform/registry.h"
 #include "platform/world.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// g++ 12 takes the replaced pair below for a mismatched one once it inlines them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 class Spinner : public ef::Component {
-public:
+  public:
     float angle = 0;
     static void describe(ef::ClassBuilder<Spinner>& c) { c.field("angle", &Spinner::angle); }
     void onFrame() override { angle += world().time().deltaTime(); }
@@ -50,7 +33,8 @@ BENCHMARK(BM_FrameOf1000Objects);
 
 void BM_TagLookup(benchmark::State& state) {
     ef::World world;
-    for (int i = 0; i < 1000; ++i) world.createObject("o" + std::to_string(i)).setTag(i == 999 ? "Player" : "Ground");
+    for (int i = 0; i < 1000; ++i)
+        world.createObject("o" + std::to_string(i)).setTag(i == 999 ? "Player" : "Ground");
     for (auto _ : state) benchmark::DoNotOptimize(world.findWithTag("Player"));
 }
 BENCHMARK(BM_TagLookup);

@@ -62,8 +62,7 @@ void Scheduler::run(uint64_t frame) {
     entries_.erase(it, entries_.end());
     std::sort(due_.begin(), due_.end(),
               [](const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
-    // Things scheduled while running wait for the next frame.
-    frame_ = frame;
+    // Things scheduled while running carry this frame's number (beginFrame) and wait for the next one.
     for (size_t i = 0; i < due_.size(); ++i) {
         if (!due_[i].owner) continue;
         if (due_[i].routine) {

@@ -105,22 +105,17 @@ class TreeCopyMap : public CopyMap {
     }
 };
 
-void copyTree(World& world, const GameObject& src, GameObject* parent, TreeCopyMap& map, bool& first,
-              GameObject*& root, std::vector<GameObject*>& made) {
-    (void)world;
+// Copies the object tree (objects and their transforms; components come later) and records each pair.
+GameObject& copyTree(World& world, const GameObject& src, GameObject* parent, TreeCopyMap& map) {
     GameObject& dst = world.createObject(src.name(), parent);
-    if (first) {
-        root = &dst;
-        first = false;
-    }
     dst.setTag(src.tag());
     dst.setLayer(src.layer());
     dst.setLocalPosition(src.localPosition());
     dst.setLocalRotation(src.localRotation());
     dst.setLocalScale(src.localScale());
     map.pairs.emplace_back(&src, &dst);
-    made.push_back(&dst);
-    for (auto* c : src.children()) copyTree(world, *c, &dst, map, first, root, made);
+    for (auto* c : src.children()) copyTree(world, *c, &dst, map);
+    return dst;
 }
 }  // namespace
 
@@ -136,10 +131,7 @@ GameObject& World::spawnHidden(const GameObject& original, GameObject* parent) {
     // Build the whole copy hidden, copy every field, then show it: creation handlers see the copied
     // values, and everything in the copy is created before any of it is enabled.
     TreeCopyMap map;
-    bool first = true;
-    GameObject* root = nullptr;
-    std::vector<GameObject*> made;
-    copyTree(*this, original, nullptr, map, first, root, made);
+    GameObject* root = &copyTree(*this, original, nullptr, map);
     root->shownSelf_ = false;
     root->refreshShown(false);
     for (auto& [src, dst] : map.pairs) {
