@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "counting_allocator.h"
-#include "platform/registry.h"
-#include "platform/world.h"
+#include "platform/core/registry.h"
+#include "platform/core/world.h"
 
 namespace {
 class Spinner : public ef::Component {

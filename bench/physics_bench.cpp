@@ -5,10 +5,10 @@
 #include <box2d/box2d.h>
 
 #include "counting_allocator.h"
-#include "platform/physics.h"
-#include "platform/rigid_body.h"
-#include "platform/shape_colliders.h"
-#include "platform/world.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/shape_colliders.h"
+#include "platform/core/world.h"
 
 namespace {
 

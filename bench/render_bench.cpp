@@ -16,14 +16,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/line_renderer.h"
+#include "platform/media/camera.h"
+#include "platform/media/line_renderer.h"
 #include "platform/sdl/desktop_app.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/sprite.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/media/sprite.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_widgets.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/ads.h"
-#include "platform/registry.h"
+#include "platform/ads/ads.h"
+#include "platform/core/registry.h"
 
 namespace ef {
 class World;

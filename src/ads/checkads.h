@@ -1,7 +1,7 @@
 #pragma once
 // A leftover of the advertising set-up that scenes still carry: it holds nothing and does nothing.
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 class checkads : public ef::Component {
   public:

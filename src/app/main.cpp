@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-#include "platform/desktop.h"
-#include "platform/headless.h"
+#include "platform/run/command_line.h"
+#include "platform/run/desktop.h"
+#include "platform/run/headless.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

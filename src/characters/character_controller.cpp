@@ -1,11 +1,11 @@
 #include "characters/character_controller.h"
 
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/collider.h"
-#include "platform/input.h"
-#include "platform/rigid_body.h"
-#include "platform/world.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/input.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/core/world.h"
 #include "play/input_manager.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
 #include "play/touch_button.h"
 
 namespace ef {

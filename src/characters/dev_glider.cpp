@@ -1,6 +1,6 @@
 #include "characters/dev_glider.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 EF_COMPONENT(DevGlider);
 

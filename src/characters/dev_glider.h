@@ -2,9 +2,9 @@
 // Development only: glides its object back and forth between two world points at a steady speed, so
 // the playground has a moving platform to ride before the level mechanisms exist.
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/registry.h"
 
 class DevGlider : public ef::Component {
   public:

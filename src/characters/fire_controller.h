@@ -3,7 +3,7 @@
 // ("watter"), in objects tagged "black" and in laser beams where the level has lasers.
 
 #include "characters/character_controller.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 class FireController : public CharacterController {
   public:

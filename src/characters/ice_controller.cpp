@@ -1,9 +1,9 @@
 #include "characters/ice_controller.h"
 
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/collider.h"
-#include "platform/rigid_body.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
 #include "play/input_manager.h"
 
 EF_COMPONENT(IceController);

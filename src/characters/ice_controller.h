@@ -3,7 +3,7 @@
 // ("Fire"), in objects tagged "black" and in laser beams where the level has lasers. Water carries it.
 
 #include "characters/character_controller.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 class IceController : public CharacterController {
   public:

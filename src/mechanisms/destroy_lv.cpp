@@ -1,6 +1,6 @@
 #include "mechanisms/destroy_lv.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 EF_COMPONENT(DestroyLv);
 

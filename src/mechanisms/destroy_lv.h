@@ -1,9 +1,9 @@
 #pragma once
 // An object that removes itself after a set time, leaving an effect where it was (`DestroyLv`).
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/registry.h"
 
 class DestroyLv : public ef::Component {
   public:

@@ -2,8 +2,8 @@
 // The level's diamond counter: counts the diamonds still to be taken, shows the count on its label
 // and raises keyOK, the key that opens the exit door, when the last one is taken.
 
-#include "platform/registry.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/registry.h"
+#include "platform/ui/ui_widgets.h"
 
 class KCblueText : public ef::Component {
   public:

@@ -1,7 +1,7 @@
 #include "mechanisms/kim_cuong.h"
 
 #include "mechanisms/kc_blue_text.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 void KimCuong::describe(ef::ClassBuilder<KimCuong>& c) {
     c.field("Type", &KimCuong::Type);

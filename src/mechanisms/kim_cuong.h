@@ -2,7 +2,7 @@
 // A diamond: registers with the level's counter and is taken by either character touching it,
 // leaving a pickup effect behind.
 
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 class KimCuong : public ef::Component {
   public:

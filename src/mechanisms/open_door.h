@@ -2,8 +2,8 @@
 // The level's exit door: shut until the diamond counter's key is raised, then records each character
 // that walks in, and raises openFire (the level is won) once both have.
 
-#include "platform/audio_source.h"
-#include "platform/registry.h"
+#include "platform/media/audio_source.h"
+#include "platform/core/registry.h"
 
 class OpenDoor : public ef::Component {
   public:

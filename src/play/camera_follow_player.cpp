@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
+#include "platform/core/world.h"
 #include "play/input_manager.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // characters (or the one under control when they are far apart); dragging anywhere else pans. The
 // target is kept within the level's bounds and the camera eases towards it.
 
-#include "platform/camera.h"
-#include "platform/registry.h"
+#include "platform/media/camera.h"
+#include "platform/core/registry.h"
 
 class cameraFollowPlayer : public ef::Component {
   public:

@@ -1,8 +1,8 @@
 #pragma once
 // The control badge: a UI image showing one of two pictures by which character is under control.
 
-#include "platform/registry.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/registry.h"
+#include "platform/ui/ui_widgets.h"
 
 class changeImage : public ef::Component {
   public:

@@ -5,10 +5,10 @@
 // death with the revival offer or game over, revives through a rewarded video, and leaves the level
 // by replay, home or next. Owns the level-wide play flags `manager`, `fire` and `inGame`.
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/registry.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/registry.h"
+#include "platform/core/routine.h"
 #include "play/touch_button.h"
 
 namespace ef {

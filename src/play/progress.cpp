@@ -1,7 +1,7 @@
 #include "play/progress.h"
 
-#include "platform/services.h"
-#include "platform/settings.h"
+#include "platform/core/services.h"
+#include "platform/scene/settings.h"
 
 namespace progress {
 

@@ -2,8 +2,8 @@
 // The component behind each on-screen button of a level (left, right, jump, swap): turns the UI's
 // press and release into one button state per frame, read by the characters and the level controller.
 
-#include "platform/component.h"
-#include "platform/registry.h"
+#include "platform/core/component.h"
+#include "platform/core/registry.h"
 #include "play/button_state.h"
 
 class touchButton : public ef::Component {

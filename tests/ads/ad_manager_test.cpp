@@ -8,9 +8,9 @@
 
 #include "ads/ad_manager.h"
 #include "ads/checkads.h"
-#include "platform/ads_scripted.h"
-#include "platform/input.h"
-#include "platform/world.h"
+#include "platform/ads/ads_scripted.h"
+#include "platform/ui/input.h"
+#include "platform/core/world.h"
 
 namespace {
 

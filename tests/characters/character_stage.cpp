@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/registry.h"
-#include "platform/rigid_body.h"
-#include "platform/shape_colliders.h"
+#include "platform/core/registry.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/shape_colliders.h"
 #include "play/input_manager.h"
 
 namespace chartest {

@@ -7,9 +7,9 @@
 
 #include "characters/fire_controller.h"
 #include "characters/ice_controller.h"
-#include "platform/input.h"
-#include "platform/rigid_body.h"
-#include "platform/world.h"
+#include "platform/ui/input.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/core/world.h"
 #include "play/touch_button.h"
 
 namespace chartest {

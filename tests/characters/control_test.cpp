@@ -5,7 +5,7 @@
 #include <string>
 
 #include "characters/character_stage.h"
-#include "platform/animator.h"
+#include "platform/media/animator.h"
 #include "play/input_manager.h"
 
 namespace {

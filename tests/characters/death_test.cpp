@@ -6,9 +6,9 @@
 #include <string>
 
 #include "characters/character_stage.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/collider.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio.h"
+#include "platform/physics/collider.h"
 #include "play/input_manager.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "platform/collider.h"
-#include "platform/scenes.h"
-#include "platform/world.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/scenes.h"
+#include "platform/core/world.h"
 
 namespace {
 

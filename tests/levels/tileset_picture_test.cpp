@@ -12,8 +12,8 @@
 
 #include "platform/sdl/looks.h"
 #include "platform/sdl/screenshot.h"
-#include "platform/tiled_map.h"
-#include "platform/tiled_terrain.h"
+#include "platform/tiled/tiled_map.h"
+#include "platform/tiled/tiled_terrain.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mechanisms/destroy_lv.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace {
 constexpr double kFrame = 1.0 / 60;

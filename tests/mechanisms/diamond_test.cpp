@@ -9,10 +9,10 @@
 #include "mechanisms/kc_blue_text.h"
 #include "mechanisms/kim_cuong.h"
 #include "mechanisms/trigger_entry.h"
-#include "platform/collider.h"
-#include "platform/sprite.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/physics/collider.h"
+#include "platform/media/sprite.h"
+#include "platform/ui/ui_widgets.h"
+#include "platform/core/world.h"
 
 namespace {
 

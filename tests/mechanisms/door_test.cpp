@@ -9,10 +9,10 @@
 #include "mechanisms/kim_cuong.h"
 #include "mechanisms/open_door.h"
 #include "mechanisms/trigger_entry.h"
-#include "platform/audio.h"
-#include "platform/audio_source.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/media/audio.h"
+#include "platform/media/audio_source.h"
+#include "platform/ui/ui_widgets.h"
+#include "platform/core/world.h"
 
 namespace {
 

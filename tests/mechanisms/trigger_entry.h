@@ -1,8 +1,8 @@
 #pragma once
 // Delivers a trigger entry straight to a component, as the physics would when `other` walks in.
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
 
 inline void enter(ef::Component& c, ef::GameObject& other) {
     ef::TriggerContact t;

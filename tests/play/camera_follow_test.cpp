@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/ui.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/media/camera.h"
+#include "platform/ui/input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_widgets.h"
+#include "platform/core/world.h"
 #include "play/camera_follow_player.h"
 #include "play/input_manager.h"
 

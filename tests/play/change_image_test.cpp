@@ -1,8 +1,8 @@
 // The control badge shows the picture of the character under control.
 #include <gtest/gtest.h>
 
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/ui/ui_widgets.h"
+#include "platform/core/world.h"
 #include "play/change_image.h"
 #include "play/input_manager.h"
 

@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/services.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/services.h"
+#include "platform/scene/settings.h"
+#include "platform/core/world.h"
 #include "play/progress.h"
 
 namespace {

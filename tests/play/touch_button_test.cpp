@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/world.h"
+#include "platform/ui/input.h"
+#include "platform/core/world.h"
 #include "play/touch_button.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/ads_simulated.h"
+#include "platform/ads/ads_simulated.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace ef {
 

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/ads_simulated.h"
-#include "platform/audio.h"
-#include "platform/command_line.h"
-#include "platform/headless.h"
-#include "platform/scenes.h"
+#include "platform/ads/ads_simulated.h"
+#include "platform/media/audio.h"
+#include "platform/run/command_line.h"
+#include "platform/run/headless.h"
+#include "platform/scene/scenes.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/services.h"
-#include "platform/world.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 
 namespace ef {
 

@@ -7,7 +7,7 @@
 
 #include <SDL.h>
 
-#include "platform/run_options.h"
+#include "platform/run/run_options.h"
 #include "platform/sdl/input_mapping.h"
 
 namespace ef {

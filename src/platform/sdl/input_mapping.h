@@ -12,7 +12,7 @@
 
 #include <SDL.h>
 
-#include "platform/input.h"
+#include "platform/ui/input.h"
 #include "platform/sdl/letterbox.h"
 
 namespace ef {

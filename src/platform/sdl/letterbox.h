@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/input.h"
-#include "platform/math.h"
+#include "platform/ui/input.h"
+#include "platform/core/math.h"
 
 namespace ef {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace ef {
 

@@ -11,7 +11,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/audio.h"
+#include "platform/media/audio.h"
 
 namespace ef {
 

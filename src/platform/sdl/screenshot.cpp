@@ -2,7 +2,7 @@
 
 #include <SDL_image.h>
 
-#include "platform/desktop.h"
+#include "platform/run/desktop.h"
 #include "platform/sdl/sdl_renderer.h"
 
 namespace ef {

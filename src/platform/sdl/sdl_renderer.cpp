@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/camera.h"
-#include "platform/line_renderer.h"
-#include "platform/sprite.h"
-#include "platform/world.h"
+#include "platform/media/animator.h"
+#include "platform/media/camera.h"
+#include "platform/media/line_renderer.h"
+#include "platform/media/sprite.h"
+#include "platform/core/world.h"
 
 namespace ef {
 

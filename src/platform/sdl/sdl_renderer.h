@@ -9,8 +9,8 @@
 
 #include <SDL.h>
 
-#include "platform/math.h"
-#include "platform/renderer.h"
+#include "platform/core/math.h"
+#include "platform/media/renderer.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/look_library.h"
 #include "platform/sdl/text_cache.h"

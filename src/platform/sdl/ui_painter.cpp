@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/sdl/sdl_renderer.h"
-#include "platform/ui.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_widgets.h"
-#include "platform/world.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_widgets.h"
+#include "platform/core/world.h"
 
 namespace ef {
 

@@ -1,0 +1,52 @@
+#include "platform/core/registry.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace ef {
+
+const FieldInfo* ClassInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OperationInfo* ClassInfo::operation(std::string_view n) const {
+    for (auto& o : operations)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+Registry& Registry::instance() {
+    static Registry r;
+    return r;
+}
+
+ClassInfo& Registry::add(std::string name, std::type_index type) {
+    if (classes_.count(name)) {
+        std::fprintf(stderr, "emberfrost: component class '%s' registered twice\n", name.c_str());
+        std::terminate();
+    }
+    auto& info = classes_[name];
+    info.name = name;
+    info.type = type;
+    byType_[type] = name;
+    return info;
+}
+
+const ClassInfo* Registry::find(std::string_view name) const {
+    auto it = classes_.find(name);
+    return it == classes_.end() ? nullptr : &it->second;
+}
+
+const ClassInfo* Registry::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : find(it->second);
+}
+
+void Registry::addStatic(StaticInfo s) {
+    std::string key = s.name;
+    statics_[key] = std::move(s);
+}
+
+}  // namespace ef

@@ -1,0 +1,26 @@
+#include "platform/media/animation.h"
+
+#include <algorithm>
+
+#include "platform/media/animator.h"
+
+namespace ef {
+
+void AnimationSystem::advance(float dt) {
+    (void)world_;
+    if (dt <= 0) return;
+    // Events may enable or disable animators; walk a copy and skip those no longer active.
+    std::vector<Animator*> now = animators_;
+    for (Animator* a : now)
+        if (a->active()) a->advance(dt);
+}
+
+void AnimationSystem::add(Animator* a) {
+    if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+}
+
+void AnimationSystem::remove(Animator* a) {
+    animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+}
+
+}  // namespace ef

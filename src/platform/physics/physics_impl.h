@@ -1,0 +1,231 @@
+#pragma once
+// Internals of the physics world: the Box2D objects behind the components and the contact and trigger
+// bookkeeping. Only the physics sources include this header.
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/physics/physics.h"
+
+namespace ef {
+
+class RigidBody;
+class Collider;
+class HingeJoint;
+
+namespace detail {
+
+struct BodyNode;
+struct ColliderNode;
+
+/// What a fixture or a trigger proxy points back to.
+struct PartTag {
+    Collider* collider = nullptr;
+    int part = 0;
+    int child = 0;  // trigger proxies only; fixtures cover all children
+};
+
+/// One Box2D shape of a collider, in the host body's frame.
+struct ShapePart {
+    std::unique_ptr<b2Shape> shape;
+    b2Fixture* fixture = nullptr;  // solid colliders
+    std::vector<PartTag> tags;     // [0] for the fixture; one per child for trigger proxies
+    std::vector<int32> proxies;    // trigger colliders: a tree proxy per child
+};
+
+/// A Box2D body: a RigidBody's, or a static holder for the colliders of an object without one.
+struct BodyNode {
+    b2Body* body = nullptr;
+    GameObject* owner = nullptr;
+    RigidBody* rigid = nullptr;  // nullptr: static holder
+    uint64_t version = 0;        // owner's transformVersion when last synced either way
+    Vec3 scale{1, 1, 1};         // owner's world scale the shapes were built for
+    b2Vec2 lastPos{0, 0};        // pose last exchanged with the owner
+    float lastAngle = 0;
+    bool massDirty = false;
+    std::vector<Collider*> colliders;  // hosted colliders, serial order
+};
+
+/// A collider's place in the world.
+struct ColliderNode {
+    BodyNode* host = nullptr;
+    std::vector<ShapePart> parts;
+    uint64_t version = 0;  // object's transformVersion when last placed (child colliders of a body)
+    b2Vec2 relPos{0, 0};   // pose relative to the host when built (child colliders of a body)
+    float relRot = 0;
+    Vec3 relScale{1, 1, 1};
+    uint32_t movedStep = 0;  // last step in which its shape may have moved
+    bool joined = false;
+    bool pending = false;
+    bool dirty = false;
+};
+
+/// The touching state of one pair of colliders in one step; `a` has the lower serial.
+struct PairContact {
+    uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    uint32_t epochA = 0, epochB = 0;
+    bool enabled = true;
+    int count = 0;
+    Vec2 normal;  // from b towards a
+    Vec2 points[2];
+    bool announced = false;  // its begin event has been delivered
+};
+
+enum class EventKind : uint8_t { Begin, Persist, End };
+
+struct ContactEvent {
+    EventKind kind;
+    PairContact pair;
+};
+
+struct TriggerPair {
+    uint64_t key = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    uint32_t stamp = 0;      // last step the overlap was confirmed
+    bool announced = false;  // its entered event has been delivered
+};
+
+struct TriggerEvent {
+    EventKind kind;
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+    uint32_t epochA, epochB;
+};
+
+/// One Box2D contact of a collider pair, before pairs are merged.
+struct SubContact {
+    uint64_t key;
+    uint64_t order;  // parts and children, for a stable order within the pair
+    b2Contact* contact;
+    bool flipped;  // fixture A belongs to the pair's `b`
+};
+
+uint64_t pairKey(const Collider& x, const Collider& y);
+
+/// Calls the contact or trigger handler for `kind` on the active components of the objects that hear
+/// about `c`: its own object and, for a collider on a child of a body, the body's object.
+void dispatch(Collider& c, EventKind kind, const Contact& contact);
+void dispatch(Collider& c, EventKind kind, const TriggerContact& contact);
+
+}  // namespace detail
+
+struct Physics::Impl : b2ContactListener {
+    Impl(Physics& physics, World& world);
+    ~Impl() override;
+
+    Physics& physics;
+    World& world;
+    b2World b2;
+    b2Body* anchor = nullptr;  // static body at the origin: fixed hinge pins
+    b2DynamicTree triggerTree;
+    uint32_t stepIndex = 1;
+    Vec2 gravity;
+
+    std::vector<std::unique_ptr<detail::BodyNode>> bodies;  // creation order
+    std::unordered_map<const GameObject*, detail::BodyNode*> holders;
+    std::vector<RigidBody*> pendingBodies;
+    std::vector<Collider*> pendingColliders;
+    std::vector<Collider*> dirtyColliders;
+    std::vector<HingeJoint*> pendingJoints;
+    std::vector<Collider*> colliders;  // joined, serial order
+    std::vector<HingeJoint*> joints;   // built
+    bool structureDirty = false;
+
+    std::vector<detail::SubContact> subs;
+    std::vector<detail::PairContact> touching, previous;  // sorted by key
+    std::vector<detail::ContactEvent> contactEvents;
+    // Sorted vectors rather than maps: new pairs must not allocate once the capacity is there.
+    std::vector<std::pair<uint64_t, bool>> passing;  // one-way pairs: true while the other passes
+    std::vector<detail::TriggerPair> triggerPairs;   // sorted by key
+    std::vector<detail::TriggerEvent> triggerEvents;
+
+    // Components joining and leaving (physics_bodies.cpp).
+    void addBody(RigidBody& rb);
+    void removeBody(RigidBody& rb);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c, bool sendEvents);
+    void addJoint(HingeJoint& j);
+    void removeJoint(HingeJoint& j);
+    /// Builds what joined since the last step; re-hosts colliders when bodies came or went.
+    void flush();
+
+    void step();
+    /// The physics state of a collider (colliders keep it private).
+    static detail::ColliderNode& nodeOf(const Collider& c);
+    static uint32_t epochOf(const Collider& c);
+    std::optional<RayHit> rayCast(Vec2 origin, Vec2 direction);
+
+    // physics_bodies.cpp
+    void createBody(RigidBody& rb);
+    void destroyBody(detail::BodyNode& n);
+    detail::BodyNode& hostFor(Collider& c);
+    void attach(Collider& c);
+    void detach(Collider& c, bool sendEvents);
+    void buildParts(Collider& c);
+    void clearParts(Collider& c);
+    void updateMass(detail::BodyNode& n);
+    bool buildJoint(HingeJoint& j);
+    void pushTransforms();
+    void writeBack();
+    void rebuildDirty();
+    void wakeAround(detail::BodyNode& n);
+
+    // physics_contacts.cpp
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    void gatherContacts();
+    void deliverContacts();
+    void endContactsOf(Collider& c, bool sendEvents);
+    void sendContact(detail::EventKind kind, const detail::PairContact& p);
+
+    // physics_triggers.cpp
+    void updateTriggers();
+    void deliverTriggers();
+    void endTriggersOf(Collider& c, bool sendEvents);
+    void moveProxies(Collider& c);
+    bool moved(const Collider& c) const;
+    void confirm(Collider& x, Collider& y);
+    bool confirmed(uint64_t key) const;
+    /// The one-way decision of a pair, or nullptr when none was made.
+    bool* passingOf(uint64_t key);
+    void forgetPassing(uint64_t key);
+    void sendTrigger(detail::EventKind kind, Collider& a, Collider& b);
+};
+
+}  // namespace ef
+
+namespace ef::detail {
+
+/// Builds the Box2D shapes of `c` in the frame of its host body; on a fault leaves `out` empty and
+/// sets `fault`. (physics_shapes.cpp)
+void makeShapes(const Collider& c, const BodyNode& host, std::vector<ShapePart>& out, std::string& fault);
+
+/// Where a collider's object sits in its host body's frame. (physics_transforms.cpp)
+struct RelativePose {
+    b2Vec2 pos;
+    float rot;
+    Vec3 scale;
+};
+RelativePose relativePose(const GameObject& obj, const BodyNode& host);
+
+/// Exact ±1 for a unit vector within 1e-4 of an axis (float noise from rotations and resting
+/// bodies); other vectors are returned unchanged.
+Vec2 snapToAxis(Vec2 n);
+
+inline Vec2 toVec(b2Vec2 v) {
+    return {v.x, v.y};
+}
+inline b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+
+}  // namespace ef::detail

@@ -1,0 +1,204 @@
+// Trigger areas. They have no Box2D fixtures (Box2D makes no contacts between two bodies that are not
+// dynamic, and triggers must meet code-moved static objects); they live in a tree of their own and
+// overlaps are tested here each step, only for pairs where something moved.
+#include <algorithm>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_impl.h"
+#include "platform/core/world.h"
+
+namespace ef {
+
+using detail::EventKind;
+
+namespace {
+
+const b2Transform& transformOf(const Collider& c) {
+    return Physics::Impl::nodeOf(c).host->body->GetTransform();
+}
+
+bool sameHost(const Collider& x, const Collider& y) {
+    return Physics::Impl::nodeOf(x).host == Physics::Impl::nodeOf(y).host;
+}
+
+/// One shape child looking for what it overlaps.
+struct Probe {
+    Collider* collider;
+    const b2Shape* shape;
+    int child;
+    b2AABB box;
+};
+
+/// A trigger's shape against the solid fixtures of the world.
+class SolidQuery : public b2QueryCallback {
+  public:
+    SolidQuery(Physics::Impl& im, const Probe& probe) : im_(im), probe_(probe) {}
+    bool ReportFixture(b2Fixture* f) override {
+        Collider& other = *reinterpret_cast<detail::PartTag*>(f->GetUserData().pointer)->collider;
+        if (sameHost(*probe_.collider, other) || im_.confirmed(detail::pairKey(*probe_.collider, other)))
+            return true;
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        for (int k = 0; k < f->GetShape()->GetChildCount(); ++k) {
+            if (!b2TestOverlap(f->GetAABB(k), probe_.box)) continue;
+            if (b2TestOverlap(probe_.shape, probe_.child, f->GetShape(), k, transformOf(*probe_.collider),
+                              xf)) {
+                im_.confirm(*probe_.collider, other);
+                break;
+            }
+        }
+        return true;
+    }
+
+  private:
+    Physics::Impl& im_;
+    const Probe& probe_;
+};
+
+/// Any collider's shape against the trigger tree.
+class TriggerQuery {
+  public:
+    TriggerQuery(Physics::Impl& im, const Probe& probe) : im_(im), probe_(probe) {}
+    bool QueryCallback(int32 proxy) {
+        auto& tag = *static_cast<detail::PartTag*>(im_.triggerTree.GetUserData(proxy));
+        Collider& other = *tag.collider;
+        if (&other == probe_.collider || sameHost(*probe_.collider, other)) return true;
+        // A solid probe leaves moved triggers alone: they test themselves.
+        if (!probe_.collider->isTrigger && im_.moved(other)) return true;
+        if (im_.confirmed(detail::pairKey(*probe_.collider, other))) return true;
+        const b2Shape* shape = Physics::Impl::nodeOf(other).parts[tag.part].shape.get();
+        if (b2TestOverlap(probe_.shape, probe_.child, shape, tag.child, transformOf(*probe_.collider),
+                          transformOf(other)))
+            im_.confirm(*probe_.collider, other);
+        return true;
+    }
+
+  private:
+    Physics::Impl& im_;
+    const Probe& probe_;
+};
+
+}  // namespace
+
+bool Physics::Impl::moved(const Collider& c) const {
+    return nodeOf(c).movedStep == stepIndex;
+}
+
+namespace {
+template <class V>
+auto findPair(V& pairs, uint64_t key) {
+    return std::lower_bound(pairs.begin(), pairs.end(), key,
+                            [](const detail::TriggerPair& p, uint64_t k) { return p.key < k; });
+}
+}  // namespace
+
+bool Physics::Impl::confirmed(uint64_t key) const {
+    auto it = findPair(triggerPairs, key);
+    return it != triggerPairs.end() && it->key == key && it->stamp == stepIndex;
+}
+
+void Physics::Impl::confirm(Collider& x, Collider& y) {
+    uint64_t key = detail::pairKey(x, y);
+    auto it = findPair(triggerPairs, key);
+    if (it == triggerPairs.end() || it->key != key) {
+        bool xFirst = x.serial() < y.serial();
+        detail::TriggerPair p;
+        p.key = key;
+        p.a = xFirst ? &x : &y;
+        p.b = xFirst ? &y : &x;
+        it = triggerPairs.insert(it, p);
+    }
+    it->stamp = stepIndex;
+}
+
+void Physics::Impl::moveProxies(Collider& c) {
+    const b2Transform& xf = transformOf(c);
+    for (auto& part : nodeOf(c).parts)
+        for (size_t k = 0; k < part.proxies.size(); ++k) {
+            b2AABB box;
+            part.shape->ComputeAABB(&box, xf, static_cast<int32>(k));
+            triggerTree.MoveProxy(part.proxies[k], box, b2Vec2_zero);
+        }
+}
+
+void Physics::Impl::updateTriggers() {
+    for (Collider* c : colliders)
+        if (c->isTrigger && moved(*c)) moveProxies(*c);
+
+    // Pairs where neither side moved keep their state; the others are tested again.
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        Collider& c = *colliders[i];
+        if (!moved(c)) continue;
+        const b2Transform& xf = transformOf(c);
+        for (auto& part : nodeOf(c).parts) {
+            for (int k = 0; k < part.shape->GetChildCount(); ++k) {
+                Probe probe{&c, part.shape.get(), k, {}};
+                if (c.isTrigger) {
+                    part.shape->ComputeAABB(&probe.box, xf, k);
+                    SolidQuery solids(*this, probe);
+                    b2.QueryAABB(&solids, probe.box);
+                } else {
+                    probe.box = part.fixture->GetAABB(k);
+                }
+                TriggerQuery triggers(*this, probe);
+                triggerTree.Query(&triggers, probe.box);
+            }
+        }
+    }
+
+    // Pairs are kept sorted by key, so the events come out in collider serial order.
+    triggerEvents.clear();
+    size_t kept = 0;
+    for (size_t i = 0; i < triggerPairs.size(); ++i) {
+        detail::TriggerPair p = triggerPairs[i];
+        if (p.stamp != stepIndex && (moved(*p.a) || moved(*p.b))) {
+            if (p.announced)
+                triggerEvents.push_back({EventKind::End, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
+            continue;
+        }
+        p.stamp = stepIndex;
+        EventKind kind = p.announced ? EventKind::Persist : EventKind::Begin;
+        triggerEvents.push_back({kind, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
+        triggerPairs[kept++] = p;
+    }
+    triggerPairs.resize(kept);
+}
+
+void Physics::Impl::deliverTriggers() {
+    for (size_t i = 0; i < triggerEvents.size(); ++i) {
+        const detail::TriggerEvent& e = triggerEvents[i];
+        if (epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
+        if (e.kind != EventKind::End) {
+            auto it = findPair(triggerPairs, e.key);
+            if (it == triggerPairs.end() || it->key != e.key) continue;  // a handler took one side out
+            it->announced = true;
+        }
+        sendTrigger(e.kind, *e.a, *e.b);
+    }
+}
+
+void Physics::Impl::sendTrigger(EventKind kind, Collider& a, Collider& b) {
+    TriggerContact t;
+    t.collider = &a;
+    t.otherCollider = &b;
+    t.other = b.object().removing() ? nullptr : &b.object();
+    t.otherTag = b.object().tag();
+    detail::dispatch(a, kind, t);
+    t.collider = &b;
+    t.otherCollider = &a;
+    t.other = a.object().removing() ? nullptr : &a.object();
+    t.otherTag = a.object().tag();
+    detail::dispatch(b, kind, t);
+}
+
+void Physics::Impl::endTriggersOf(Collider& c, bool sendEvents) {
+    for (;;) {
+        auto it = std::find_if(triggerPairs.begin(), triggerPairs.end(),
+                               [&](const detail::TriggerPair& p) { return p.a == &c || p.b == &c; });
+        if (it == triggerPairs.end()) break;
+        detail::TriggerPair p = *it;
+        triggerPairs.erase(it);
+        if (sendEvents && p.announced) sendTrigger(EventKind::End, *p.a, *p.b);
+    }
+}
+
+}  // namespace ef

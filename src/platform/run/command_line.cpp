@@ -1,0 +1,101 @@
+#include "platform/run/command_line.h"
+
+#include <filesystem>
+
+namespace ef {
+
+namespace {
+
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoull(s);
+    return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "usage: emberfrost [options]\n"
+           "  --headless          run without window or sound at exactly 60 frames per second\n"
+           "  --scene PATH        scene file (relative to the asset root)\n"
+           "  --build N           scene by build number (default 0)\n"
+           "  --frames N          frames to run (headless: required)\n"
+           "  --input SCRIPT      input script: '<frame> <event>' lines\n"
+           "  --seed N            seed of the game's random numbers (default 1)\n"
+           "  --settings PATH     settings file (default: a fresh store in memory)\n"
+           "  --dump PATH         write the world as JSON after the last frame\n"
+           "  --screenshot PATH   write a PNG of the last frame\n"
+           "  --ads MODE          simulated ad network: offline, instant, normal (default) or flaky\n"
+           "  --assets DIR        asset root (default: ./assets, else the source tree's)\n"
+           "  --windowed          window mode (default)\n"
+           "  --fullscreen        full-screen window\n"
+           "  --mute              no sound\n"
+           "  --help              this text\n";
+}
+
+std::string defaultAssetRoot() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("assets", ec)) return "assets";
+    return EF_SOURCE_DIR "/assets";
+}
+
+std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help) {
+    help = false;
+    bool sceneGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) -> std::string {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
+            v = args[++i];
+            return {};
+        };
+        std::string v, err;
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--windowed") {
+            out.fullscreen = false;
+        } else if (a == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (a == "--mute") {
+            out.mute = true;
+        } else if (a == "--scene") {
+            if (!(err = value(out.scenePath)).empty()) return err;
+            sceneGiven = true;
+        } else if (a == "--build" || a == "--frames" || a == "--seed") {
+            if (!(err = value(v)).empty()) return err;
+            uint64_t n = 0;
+            if (!parseUnsigned(v, n)) return a + ": expected a whole number >= 0, got '" + v + "'";
+            if (a == "--build") {
+                if (n > 1000000) return a + ": build number too large: " + v;
+                out.build = static_cast<int>(n);
+            } else if (a == "--frames") {
+                out.frames = n;
+            } else {
+                out.seed = n;
+            }
+        } else if (a == "--input") {
+            if (!(err = value(out.inputScript)).empty()) return err;
+        } else if (a == "--settings") {
+            if (!(err = value(out.settingsPath)).empty()) return err;
+        } else if (a == "--dump") {
+            if (!(err = value(out.dumpPath)).empty()) return err;
+        } else if (a == "--screenshot") {
+            if (!(err = value(out.screenshotPath)).empty()) return err;
+        } else if (a == "--assets") {
+            if (!(err = value(out.assetRoot)).empty()) return err;
+        } else if (a == "--ads") {
+            if (!(err = value(v)).empty()) return err;
+            if (v != "offline" && v != "instant" && v != "normal" && v != "flaky")
+                return "--ads: expected offline, instant, normal or flaky, got '" + v + "'";
+            out.ads = v;
+        } else {
+            return "unknown argument '" + a + "' (see --help)";
+        }
+    }
+    if (sceneGiven && out.build) return "--scene and --build name two scenes; give one";
+    return {};
+}
+
+}  // namespace ef

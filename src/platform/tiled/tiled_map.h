@@ -1,0 +1,137 @@
+#pragma once
+// Tiled JSON maps (.tmj) and tilesets (.tsj) as Tiled 1.8 writes them, read into plain data. Nothing here
+// touches the world: tiled_loader.h turns a map into scene objects.
+//
+// Units stay Tiled's here: pixels, y pointing down, rotation in degrees clockwise. The loader converts
+// them once, into world units with y up.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/math.h"
+
+namespace ef::tiled {
+
+/// A custom property: {name, type, value} as Tiled writes it. `type` is one of bool, int, float, string,
+/// color, file, object, class. A file value is already made relative to the asset root; a color value
+/// is "#AARRGGBB" or "#RRGGBB"; an object value is an object id (0 = none).
+struct Property {
+    std::string name;
+    std::string type;
+    nlohmann::json value;
+};
+using Properties = std::vector<Property>;
+
+/// The property called `name`, or nullptr.
+const Property* findProperty(const Properties& props, std::string_view name);
+
+/// One tile of a tileset that carries a type or properties.
+struct TileInfo {
+    int id = 0;
+    /// The tile's type (Tiled 1.8 "type", 1.9 "class").
+    std::string type;
+    Properties properties;
+};
+
+struct Tileset {
+    std::string name;
+    /// Asset-relative file of an external tileset; empty when the map embeds it.
+    std::string source;
+    uint32_t firstGid = 1;
+    int tileCount = 0;
+    int tileWidth = 0;
+    int tileHeight = 0;
+    /// Tiles with a type or properties, by id.
+    std::vector<TileInfo> tiles;
+    const TileInfo* tile(int id) const;
+};
+
+/// A tile placed in a layer or by a tile object: which tile, and how Tiled flipped it.
+struct PlacedTile {
+    const Tileset* tileset = nullptr;  // nullptr: empty cell
+    int id = 0;
+    const TileInfo* info = nullptr;  // nullptr when the tile has no type and no properties
+    bool flipH = false;
+    bool flipV = false;
+    bool flipD = false;
+};
+
+struct TileLayer {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    /// Pixel offset of the layer (its own and its groups').
+    Vec2 offset;
+    /// Global tile ids, row by row from the top left, flip bits included; 0 is an empty cell.
+    std::vector<uint32_t> gids;
+    Properties properties;
+};
+
+enum class Shape { Rectangle, Point, Ellipse, Polygon, Polyline, Tile, Text };
+
+struct MapObject {
+    int id = 0;
+    std::string name;
+    /// The object's type ("type", falling back to "class"); for a tile object without one, the tile's.
+    std::string type;
+    Shape shape = Shape::Rectangle;
+    /// Tiled's x, y (pixels, y down): top left of a rectangle or ellipse, bottom left of a tile object,
+    /// the origin of a polygon's points; layer offsets already added.
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    /// Degrees, clockwise, about (x, y).
+    double rotation = 0;
+    bool visible = true;
+    /// Tile objects: the tile drawn.
+    uint32_t gid = 0;
+    /// Polygon and polyline points relative to (x, y), pixels, y down.
+    std::vector<Vec2> points;
+    Properties properties;
+    /// The object layer it lies in.
+    std::string layer;
+};
+
+struct ObjectLayer {
+    std::string name;
+    std::vector<MapObject> objects;
+    Properties properties;
+};
+
+struct Map {
+    /// The map file, relative to the asset root.
+    std::string file;
+    int width = 0;
+    int height = 0;
+    int tileWidth = 0;
+    int tileHeight = 0;
+    Properties properties;
+    /// Sorted by first gid.
+    std::vector<std::unique_ptr<Tileset>> tilesets;
+    std::vector<TileLayer> tileLayers;
+    std::vector<ObjectLayer> objectLayers;
+
+    /// The tile a global id (flip bits included) stands for; an id that no tileset holds gives an error.
+    PlacedTile tile(uint32_t gid, std::string& error) const;
+    /// The object with a Tiled id, or nullptr.
+    const MapObject* object(int id) const;
+};
+
+/// Reads `file` (relative to the asset root, read from `assetRoot`/`file`) and its external tilesets.
+/// Returns the fault, naming the map, the layer or object and the property; empty on success.
+std::string readMap(const std::string& assetRoot, const std::string& file, Map& out);
+/// The same from a parsed document (tests, tools); external tilesets are still read from disk.
+std::string readMapFrom(const nlohmann::json& doc, const std::string& assetRoot, const std::string& file,
+                        Map& out);
+
+/// The asset-relative form of `relative`, written in a file that lies at asset-relative `fromFile`.
+/// Empty result and an error when it is absolute or leads out of the asset root.
+std::string resolveRelative(const std::string& fromFile, const std::string& relative, std::string& error);
+
+}  // namespace ef::tiled

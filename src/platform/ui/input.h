@@ -1,0 +1,149 @@
+#pragma once
+// This frame's key, pointer and gamepad state. Backends and input scripts feed it events; the world
+// applies them in the input phase, so components see a stable state for the whole frame.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace ef {
+
+enum class Key : uint8_t {
+    Left,
+    Right,
+    Up,
+    Down,
+    Escape,
+    Space,
+    Tab,
+    Enter,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    F11,
+    Count
+};
+
+/// "left", "a", "escape" ... -> Key.
+std::optional<Key> keyFromName(std::string_view name);
+std::string_view keyName(Key k);
+
+/// Gamepad buttons (SDL_GameController layout; the backend maps controllers onto these).
+enum class GamepadButton : uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Start,
+    Back,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Count
+};
+
+/// "a", "b", "x", "y", "start", "back", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft",
+/// "dpright" (SDL's names) -> GamepadButton.
+std::optional<GamepadButton> gamepadButtonFromName(std::string_view name);
+std::string_view gamepadButtonName(GamepadButton b);
+
+/// Reference screen space: 1280 x 720, origin top left, y down.
+constexpr float kRefWidth = 1280, kRefHeight = 720;
+
+struct Pointer {
+    int id = 0;   // 0 is the primary pointer (first mouse button or first finger)
+    Vec2 screen;  // reference screen space
+    bool held = false;
+    bool wentDown = false;
+    bool wentUp = false;
+};
+
+class Input {
+  public:
+    // --- Reading (components) ---
+    bool held(Key k) const { return keys_[idx(k)].held; }
+    bool wentDown(Key k) const { return keys_[idx(k)].down; }
+    bool wentUp(Key k) const { return keys_[idx(k)].up; }
+    /// Gamepad buttons: held, went down this frame, went up this frame.
+    bool held(GamepadButton b) const { return pads_[pidx(b)].held; }
+    bool wentDown(GamepadButton b) const { return pads_[pidx(b)].down; }
+    bool wentUp(GamepadButton b) const { return pads_[pidx(b)].up; }
+    /// The primary pointer (id 0).
+    const Pointer& primary() const { return pointers_[0]; }
+    /// Every pointer slot (held or that went up this frame); slot 0 is the primary.
+    const std::array<Pointer, 10>& pointers() const { return pointers_; }
+    /// Focus state: false while the application is paused (focus lost).
+    bool focused() const { return focused_; }
+
+    // --- Feeding (backend, input script); applied at the next beginFrame ---
+    void queueKey(Key k, bool down);
+    void queueGamepadButton(GamepadButton b, bool down);
+    void queuePointerDown(int id, Vec2 screen);
+    void queuePointerMove(int id, Vec2 screen);
+    void queuePointerUp(int id);
+    void queueFocus(bool gained);
+
+    struct PointerEvent {
+        enum Kind { Down, Move, Up } kind;
+        int id;
+        Vec2 screen;
+    };
+    /// Applies queued events (input phase); returns pointer events of this frame in order, for the
+    /// UI, and the focus changes through `focusChanges`.
+    void beginFrame();
+    const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
+    const std::vector<bool>& focusChanges() const { return frameFocus_; }
+
+  private:
+    static size_t idx(Key k) { return static_cast<size_t>(k); }
+    static size_t pidx(GamepadButton b) { return static_cast<size_t>(b); }
+    struct KeyState {
+        bool held = false, down = false, up = false;
+    };
+    struct Queued {
+        enum Kind { KeyEv, PadEv, PDown, PMove, PUp, Focus } kind;
+        Key key;
+        bool flag;
+        int id;
+        Vec2 screen;
+    };
+    std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
+    std::array<KeyState, static_cast<size_t>(GamepadButton::Count)> pads_{};
+    std::array<Pointer, 10> pointers_{};
+    std::vector<Queued> queue_;
+    std::vector<PointerEvent> frameEvents_;
+    std::vector<bool> frameFocus_;
+    bool focused_ = true;
+};
+
+}  // namespace ef

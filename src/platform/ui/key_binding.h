@@ -1,0 +1,39 @@
+#pragma once
+// Keys and gamepad buttons that work a UI object (a swap key, a back key on a pause button): when
+// one goes down the object is pressed; when the last one held comes up it is released and clicked.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/ui/input.h"
+#include "platform/core/registry.h"
+
+namespace ef {
+
+class KeyBinding : public Component {
+  public:
+    /// Key names ("tab", "space", "left", "escape", ...; see keyFromName).
+    std::vector<std::string> keys;
+    /// Gamepad button names ("a", "x", "start", "dpleft", ...; see gamepadButtonFromName).
+    std::vector<std::string> gamepad;
+
+    static void describe(ClassBuilder<KeyBinding>& c);
+    /// Resolves the names; unknown ones are logged.
+    void onCreate() override;
+    void onEnable() override;
+    /// Releases the object when a key was still down.
+    void onDisable() override;
+    /// Input phase (called by the UI): delivers press, release and click for this frame's keys.
+    void update(const Input& input);
+    /// Held down by one of its keys or buttons.
+    bool held() const { return held_; }
+
+  private:
+    void resolve();
+    std::vector<Key> keys_;
+    std::vector<GamepadButton> pads_;
+    bool held_ = false;
+};
+
+}  // namespace ef

@@ -1,0 +1,235 @@
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "platform/ui/input.h"
+#include "platform/ui/key_binding.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_widgets.h"
+#include "platform/core/world.h"
+
+namespace ef {
+
+namespace {
+static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(std::declval<Input>().pointers())>> == 10,
+              "one UI pointer state per input pointer");
+
+template <class T>
+T* activeGet(const GameObject* o) {
+    T* c = o ? o->get<T>() : nullptr;
+    return c && c->active() ? c : nullptr;
+}
+
+bool takesPointers(const GameObject& o) {
+    if (activeGet<Button>(&o) || activeGet<PressRelease>(&o) || activeGet<Slider>(&o) ||
+        activeGet<ScrollArea>(&o))
+        return true;
+    if (auto* i = activeGet<Image>(&o); i && i->raycastTarget) return true;
+    if (auto* p = activeGet<Panel>(&o); p && p->raycastTarget) return true;
+    if (auto* t = activeGet<Text>(&o); t && t->raycastTarget) return true;
+    return false;
+}
+
+// The nearest object from `o` up its parents that handles presses, or drags.
+GameObject* pressHandler(GameObject* o) {
+    for (; o; o = o->parent())
+        if (activeGet<Button>(o) || activeGet<PressRelease>(o) || activeGet<Slider>(o)) return o;
+    return nullptr;
+}
+GameObject* dragHandler(GameObject* o) {
+    for (; o; o = o->parent())
+        if (activeGet<Slider>(o) || activeGet<ScrollArea>(o)) return o;
+    return nullptr;
+}
+
+void collect(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.shown()) return;
+    out.push_back(&o);
+    for (GameObject* c : o.children()) collect(*c, out);
+}
+}  // namespace
+
+// --- Registration and order -------------------------------------------------------------------
+
+void Ui::addCanvas(Canvas* c) {
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+void Ui::removeCanvas(Canvas* c) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+}
+void Ui::addKeyBinding(KeyBinding* k) {
+    if (std::find(keyBindings_.begin(), keyBindings_.end(), k) == keyBindings_.end())
+        keyBindings_.push_back(k);
+}
+void Ui::removeKeyBinding(KeyBinding* k) {
+    keyBindings_.erase(std::remove(keyBindings_.begin(), keyBindings_.end(), k), keyBindings_.end());
+}
+
+std::vector<Canvas*> Ui::canvases() const {
+    std::vector<Canvas*> out = canvases_;
+    // A canvas under another canvas is drawn as part of that one.
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](Canvas* c) {
+                                 for (GameObject* p = c->object().parent(); p; p = p->parent())
+                                     if (activeGet<Canvas>(p)) return true;
+                                 return false;
+                             }),
+              out.end());
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return a->object().serial() < b->object().serial();
+    });
+    return out;
+}
+
+std::vector<GameObject*> Ui::drawOrder() const {
+    std::vector<GameObject*> out;
+    for (Canvas* c : canvases()) collect(c->object(), out);
+    return out;
+}
+
+GameObject* Ui::hitTest(Vec2 screen) const {
+    std::vector<GameObject*> order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject* o = *it;
+        const UiRect* r = o->get<UiRect>();
+        if (r && takesPointers(*o) && r->screenRect().contains(screen)) return o;
+    }
+    return nullptr;
+}
+
+// --- Delivery ---------------------------------------------------------------------------------
+
+void Ui::press(GameObject& obj) {
+    if (auto* b = activeGet<Button>(&obj); b && b->interactable) b->pointerDown();
+    if (auto* p = activeGet<PressRelease>(&obj)) p->press();
+}
+
+void Ui::release(GameObject& obj) {
+    if (auto* b = obj.get<Button>()) b->pointerUp();
+    if (auto* p = activeGet<PressRelease>(&obj)) p->release();
+}
+
+void Ui::click(GameObject& obj) {
+    if (auto* b = activeGet<Button>(&obj)) b->click();
+}
+
+void Ui::select(GameObject* target) {
+    auto* b = activeGet<Button>(target);
+    bool selectable = (b && b->interactable) || activeGet<Slider>(target);
+    selected_ = selectable ? ObjectRef(target) : ObjectRef();
+}
+
+void Ui::pointerDown(PointerState& p, Vec2 at) {
+    if (GameObject* old = p.press.get()) release(*old);  // a down without an up: end the old press
+    p = PointerState{};
+    p.down = p.last = at;
+    GameObject* hit = hitTest(at);
+    GameObject* target = pressHandler(hit);
+    select(target);
+    p.drag = ObjectRef(dragHandler(hit));
+    if (target) {
+        p.press = ObjectRef(target);
+        p.clickable = true;
+        press(*target);
+    }
+    if (auto* s = activeGet<Slider>(p.drag.get())) s->dragTo(at);
+}
+
+void Ui::pointerMove(PointerState& p, Vec2 at) {
+    Vec2 delta = at - p.last;
+    p.last = at;
+    GameObject* drag = p.drag.get();
+    if (!drag) return;
+    if (auto* s = activeGet<Slider>(drag)) {
+        s->dragTo(at);
+        return;
+    }
+    if (!p.dragging && (at - p.down).length() >= kDragThreshold) {
+        p.dragging = true;
+        delta = at - p.down;
+        // The scroll area takes the pointer over: the button under it is released, without a click.
+        if (GameObject* pressed = p.press.get(); pressed && pressed != drag) {
+            p.press.reset();
+            p.clickable = false;
+            release(*pressed);
+        }
+    }
+    if (p.dragging)
+        if (auto* sa = activeGet<ScrollArea>(drag)) sa->scrollBy(delta);
+}
+
+void Ui::pointerUp(PointerState& p, Vec2 at) {
+    GameObject* pressed = p.press.get();
+    bool clickable = p.clickable && !blocked_;
+    p = PointerState{};
+    if (!pressed) return;
+    ObjectRef keep = pressed;
+    release(*pressed);
+    if (clickable && keep && pressHandler(hitTest(at)) == keep.get()) click(*keep);
+}
+
+void Ui::processInput(const Input& input) {
+    for (const auto& e : input.pointerEvents()) {
+        PointerState& p = pointers_[e.id];
+        switch (e.kind) {
+            case Input::PointerEvent::Down:
+                if (!blocked_) pointerDown(p, e.screen);
+                break;
+            case Input::PointerEvent::Move:
+                if (!blocked_) pointerMove(p, e.screen);
+                break;
+            case Input::PointerEvent::Up:
+                pointerUp(p, e.screen);
+                break;
+        }
+    }
+    runDirect();
+    auto bindings = keyBindings_;
+    for (KeyBinding* k : bindings)
+        if (std::find(keyBindings_.begin(), keyBindings_.end(), k) != keyBindings_.end()) k->update(input);
+}
+
+void Ui::runDirect() {
+    std::vector<Direct> events;
+    events.swap(direct_);
+    static constexpr const char* kNames[] = {"press", "release", "click"};
+    for (auto& d : events) {
+        GameObject* obj = world_.find(d.path);
+        if (!obj) {
+            world_.log().write("ui " + std::string(kNames[d.kind]) + ": no object at '" + d.path + "'");
+            continue;
+        }
+        if (blocked_ && d.kind != Direct::Release) {
+            world_.log().write("ui " + std::string(kNames[d.kind]) + " '" + d.path +
+                               "' ignored: the UI is blocked");
+            continue;
+        }
+        switch (d.kind) {
+            case Direct::Press:
+                select(obj);
+                press(*obj);
+                break;
+            case Direct::Release:
+                release(*obj);
+                break;
+            case Direct::Click:
+                click(*obj);
+                break;
+        }
+    }
+}
+
+void Ui::queuePress(const std::string& p) {
+    direct_.push_back({Direct::Press, p});
+}
+void Ui::queueRelease(const std::string& p) {
+    direct_.push_back({Direct::Release, p});
+}
+void Ui::queueClick(const std::string& p) {
+    direct_.push_back({Direct::Click, p});
+}
+
+}  // namespace ef

@@ -1,0 +1,97 @@
+#pragma once
+// The UI model: pointer, key and scripted events delivered to UI objects (press, release, click),
+// drags on sliders and scroll areas, and the selected object. The widgets are components
+// (ui_rect.h, ui_widgets.h, key_binding.h).
+//
+// A pointer goes down on the topmost shown UI object under it that takes pointers (drawn last:
+// later canvas, then later in depth-first hierarchy order) and the event goes up the parents to the
+// first object that handles it: press / release / click on Button, PressRelease and Slider objects,
+// drags on Slider and ScrollArea objects. Release goes to the object that got the press; click
+// needs the pointer up over that same button. A drag that starts on a button inside a scroll area
+// scrolls and cancels the click (the button gets its release at once).
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace ef {
+
+class World;
+class Input;
+class GameObject;
+class Canvas;
+class KeyBinding;
+
+class Ui {
+  public:
+    /// Pointer travel (reference pixels) before a press on a scroll area turns into a drag.
+    static constexpr float kDragThreshold = 10;
+
+    explicit Ui(World& world) : world_(world) {}
+    /// Input phase: delivers this frame's pointer events, then the queued direct events below, then
+    /// the key bindings. Bindings and listeners run inside this call.
+    void processInput(const Input& input);
+
+    /// Direct events on the UI object at a scene path, delivered in the next input phase
+    /// (the input script's "ui press / release / click <path>"). An unknown path is logged.
+    void queuePress(const std::string& path);
+    void queueRelease(const std::string& path);
+    void queueClick(const std::string& path);
+
+    /// The selected object (the last selectable widget pressed), or nullptr.
+    GameObject* selected() const { return selected_.get(); }
+    void setSelected(GameObject* obj) { selected_ = ObjectRef(obj); }
+
+    /// While blocked (an ad overlay is up) no press or click reaches a UI object, from pointers,
+    /// keys or scripts. A press made before the block still gets its release when it ends.
+    void setBlocked(bool b) { blocked_ = b; }
+    bool blocked() const { return blocked_; }
+
+    /// Topmost shown UI object that takes pointers under a reference-screen point, or nullptr.
+    GameObject* hitTest(Vec2 screen) const;
+    /// Shown UI objects in drawing order (canvases by sort order, each depth first), canvases included.
+    std::vector<GameObject*> drawOrder() const;
+    /// Active canvases in drawing order.
+    std::vector<Canvas*> canvases() const;
+
+    /// Delivers a press / release / click to one object now (what pointers and scripts end in).
+    void press(GameObject& obj);
+    void release(GameObject& obj);
+    void click(GameObject& obj);
+
+    // Registration by the components themselves (on enable / disable).
+    void addCanvas(Canvas* c);
+    void removeCanvas(Canvas* c);
+    void addKeyBinding(KeyBinding* k);
+    void removeKeyBinding(KeyBinding* k);
+
+  private:
+    struct PointerState {
+        ObjectRef press;  // got the press; gets the release
+        ObjectRef drag;   // slider or scroll area the pointer drags
+        Vec2 down, last;
+        bool dragging = false;
+        bool clickable = false;
+    };
+    void pointerDown(PointerState& p, Vec2 at);
+    void pointerMove(PointerState& p, Vec2 at);
+    void pointerUp(PointerState& p, Vec2 at);
+    void runDirect();
+    void select(GameObject* target);
+
+    World& world_;
+    ObjectRef selected_;
+    bool blocked_ = false;
+    struct Direct {
+        enum Kind { Press, Release, Click } kind;
+        std::string path;
+    };
+    std::vector<Direct> direct_;
+    PointerState pointers_[10];
+    std::vector<Canvas*> canvases_;
+    std::vector<KeyBinding*> keyBindings_;
+};
+
+}  // namespace ef

@@ -1,0 +1,179 @@
+// The settings store: files, damage, crash safety.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/scene/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class SettingsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "ef_settings_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        path = (dir / "settings.json").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static void write(const std::string& p, const std::string& text) {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool logged(const std::string& part) const {
+        for (auto& l : log.lines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path dir;
+    std::string path;
+    ef::Log log;
+};
+
+TEST_F(SettingsFile, ValuesSurviveAFlushAndReopen) {
+    ef::Settings s;
+    s.open(path, &log);
+    EXPECT_FALSE(s.hasKey("saveEasyModeScence"));
+    EXPECT_EQ(s.getInt("saveEasyModeScence"), 0);
+    EXPECT_EQ(s.getInt("saveEasyModeScence", 1), 1);
+    s.setInt("saveEasyModeScence", 21);
+    s.setInt("rateOpenMap", 0);
+    s.setInt("itemSkip", -3);
+    s.setInt("big", 2147483647);
+    ASSERT_TRUE(s.flush());
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_TRUE(log.lines().empty());  // a missing file is a fresh install, not a fault
+
+    ef::Settings again;
+    again.open(path, &log);
+    EXPECT_EQ(again.values(), s.values());
+    EXPECT_TRUE(again.hasKey("rateOpenMap"));
+    EXPECT_EQ(again.getInt("rateOpenMap", 5), 0);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SettingsFile, DamagedFileIsKeptAsideAndReported) {
+    struct Case {
+        const char* content;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"{\"itemSkip\": 3", "is not valid JSON"},
+        {"", "is not valid JSON"},
+        {"{\"itemSkip\": 1.5}", "key 'itemSkip' holds 1.5, not an integer"},
+        {"{\"itemSkip\": \"3\"}", "key 'itemSkip' holds \"3\", not an integer"},
+        {"{\"itemSkip\": true}", "key 'itemSkip' holds true, not an integer"},
+        {"{\"itemSkip\": 4294967296}", "key 'itemSkip' holds 4294967296, not an integer"},
+        {"[1, 2]", "does not hold a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        log.clear();
+        fs::remove(path + ".damaged");
+        write(path, c.content);
+        ef::Settings s;
+        s.open(path, &log);
+        EXPECT_TRUE(s.values().empty());
+        EXPECT_EQ(s.damagedCopy(), path + ".damaged");
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(read(path + ".damaged"), c.content);  // kept whole
+        EXPECT_TRUE(logged("settings: " + path + " " + c.problem))
+            << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_TRUE(logged("kept aside as " + path + ".damaged"));
+
+        // The game goes on from empty values and saves a good file again.
+        s.setInt("itemSkip", 3);
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(read(path + ".damaged"), c.content);
+    }
+}
+
+TEST_F(SettingsFile, EarlierDamagedCopiesAreNeverOverwritten) {
+    write(path + ".damaged", "first");
+    write(path + ".damaged-1", "second");
+    write(path, "third");
+    ef::Settings s;
+    s.open(path, &log);
+    EXPECT_EQ(s.damagedCopy(), path + ".damaged-2");
+    EXPECT_EQ(read(path + ".damaged"), "first");
+    EXPECT_EQ(read(path + ".damaged-1"), "second");
+    EXPECT_EQ(read(path + ".damaged-2"), "third");
+}
+
+TEST_F(SettingsFile, UnreadableFileIsKeptAside) {
+    fs::create_directory(path);  // reads fail on a folder
+    ef::Settings s;
+    s.open(path, &log);
+    EXPECT_TRUE(logged("settings: " + path + " cannot be read"));
+    EXPECT_TRUE(fs::is_directory(path + ".damaged"));
+    s.setInt("a", 1);
+    EXPECT_TRUE(s.flush());
+}
+
+TEST_F(SettingsFile, LeftoverTempFromACrashIsIgnored) {
+    // A crash between writing "<path>.tmp" and renaming it: the old file is whole and wins.
+    write(path, "{\"saveEasyModeScence\": 5}");
+    write(path + ".tmp", "{\"saveEasyModeScence\": 6, \"torn");
+    ef::Settings s;
+    s.open(path, &log);
+    EXPECT_EQ(s.getInt("saveEasyModeScence"), 5);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(read(path), "{\"saveEasyModeScence\": 5}");
+
+    s.setInt("saveEasyModeScence", 6);
+    ASSERT_TRUE(s.flush());
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    ef::Settings again;
+    again.open(path, &log);
+    EXPECT_EQ(again.getInt("saveEasyModeScence"), 6);
+}
+
+TEST_F(SettingsFile, FailedFlushLeavesTheOldFileAndKeepsTheValues) {
+    ef::Settings s;
+    s.open(path, &log);
+    s.setInt("saveEasyModeScence", 2);
+    ASSERT_TRUE(s.flush());
+    std::string saved = read(path);
+
+    fs::create_directory(path + ".tmp");  // the new file cannot be written
+    s.setInt("saveEasyModeScence", 3);
+    EXPECT_FALSE(s.flush());
+    EXPECT_TRUE(logged("settings: cannot save " + path));
+    EXPECT_EQ(read(path), saved);
+    EXPECT_EQ(s.getInt("saveEasyModeScence"), 3);
+
+    fs::remove(path + ".tmp");
+    EXPECT_TRUE(s.flush());
+    ef::Settings again;
+    again.open(path, &log);
+    EXPECT_EQ(again.getInt("saveEasyModeScence"), 3);
+}
+
+TEST(Settings, InMemoryStoreNeedsNoFile) {
+    ef::Settings s;
+    s.setInt("k", 4);
+    s.setInt("k", 5);
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(s.getInt("k"), 5);
+    s.deleteKey("k");
+    EXPECT_FALSE(s.hasKey("k"));
+}
+
+}  // namespace

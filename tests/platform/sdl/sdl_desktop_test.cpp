@@ -1,0 +1,86 @@
+// The window loop end to end on the offscreen video driver: start-up from a scene file, frames, quit
+// after --frames, and the last frame written as a PNG.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/media/audio.h"
+#include "platform/sdl/desktop_app.h"
+#include "platform/core/world.h"
+
+namespace {
+
+// Mesa's OpenGL driver, which the offscreen driver loads, leaks its own strings when it is unloaded;
+// under the leak checker the window runs on the dummy driver's software renderer instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kVideoDriver = "dummy";
+#else
+constexpr const char* kVideoDriver = "offscreen";
+#endif
+
+TEST(SdlDesktop, RunsFramesAndWritesTheLastOne) {
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto dir = std::filesystem::temp_directory_path() / ("ef_sdl_desktop_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "red.json") << R"({"objects": [
+        {"name": "Camera", "components": [{"type": "Camera", "backgroundColor": "#000040"}]},
+        {"name": "Block", "components": [{"type": "Sprite", "look": "solid", "size": [2, 2], "color": "#ff0000"}]}]})";
+
+    ef::RunOptions o;
+    o.assetRoot = dir.string();
+    o.scenePath = "scenes/red.json";
+    o.frames = 3;
+    o.mute = true;
+    o.settingsPath = (dir / "settings.json").string();
+    o.screenshotPath = (dir / "last.png").string();
+    {
+        ef::DesktopApp app;
+        ASSERT_EQ(app.start(o), "");
+        int frames = 1;
+        while (app.frame()) ++frames;
+        EXPECT_EQ(frames, 3);
+        EXPECT_EQ(app.world().frameCount(), 3u);
+        EXPECT_TRUE(app.world().audio().muted());
+    }
+    SDL_Surface* shot = IMG_Load((dir / "last.png").string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);
+    auto px = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                 y * argb->pitch)[x] &
+               0xffffff;
+    };
+    EXPECT_EQ(argb->w, 1280);
+    EXPECT_EQ(argb->h, 720);
+    EXPECT_EQ(px(640, 360), 0xff0000u);  // the block, at the camera's centre
+    EXPECT_EQ(px(100, 100), 0x000040u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(shot);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SdlDesktop, RefusesAnUnknownAdModeAndAMissingScene) {
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ef::RunOptions o;
+    o.ads = "generous";
+    {
+        ef::DesktopApp app;
+        EXPECT_NE(app.start(o).find("--ads"), std::string::npos);
+    }
+    o.ads = "offline";
+    o.scenePath = "scenes/none_such.json";
+    ef::DesktopApp app;
+    EXPECT_NE(app.start(o), "");
+}
+
+}  // namespace
