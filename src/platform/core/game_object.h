@@ -107,6 +107,12 @@ class GameObject {
     /// Adds a component by registered class.
     Component& add(const ClassInfo& cls);
 
+    /// A rider is carried by whatever it is parented to, but does not belong to it: when that parent
+    /// (or one above it) is removed, the rider is detached first, keeping its world position, and
+    /// stays in the scene. Characters riding a platform set it.
+    bool rider() const { return rider_; }
+    void setRider(bool rider) { rider_ = rider; }
+
     /// Removal is pending (takes effect at the end of the frame).
     bool removing() const { return removing_; }
     /// Kept across scene loads.
@@ -136,6 +142,7 @@ class GameObject {
     bool keepAlive_ = false;
     bool template_ = false;
     bool destroyed_ = false;
+    bool rider_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
