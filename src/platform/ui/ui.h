@@ -92,6 +92,7 @@ class Ui {
     PointerState pointers_[10];
     std::vector<Canvas*> canvases_;
     std::vector<KeyBinding*> keyBindings_;
+    std::vector<KeyBinding*> bindingPass_;  // the bindings being updated this frame
 };
 
 }  // namespace ef
