@@ -39,6 +39,8 @@ using LookSet = std::map<std::string, LookSpec>;
 
 void addTerrainLooks(LookSet& set);
 void addMechanismLooks(LookSet& set);
+/// Levers, pressure buttons and the countdown bar (looks_devices.cpp).
+void addDeviceLooks(LookSet& set);
 void addFireLooks(LookSet& set);
 void addIceLooks(LookSet& set);
 void addUiLooks(LookSet& set);
