@@ -40,6 +40,8 @@ struct FieldInfo {
     std::function<void(Component& dst, const Component& src, const CopyMap& map)> copy;
     /// The scene must set this field: a scene or level that leaves it empty is refused when it loads.
     bool required = false;
+    /// Required only while this holds for the component (after its fields are set); empty: see above.
+    std::function<bool(const Component& c)> requiredIf;
     /// Whether the field holds a value: a reference to an object, a non-empty list of such.
     std::function<bool(const Component& c)> isSet;
 };
@@ -120,6 +122,15 @@ class ClassBuilder {
     /// level leaving it empty is refused when it loads, naming the object and the field.
     ClassBuilder& required() {
         info_.fields.back().required = true;
+        return *this;
+    }
+
+    /// Like required(), but only for a component whose other fields make this one needed:
+    /// `c.field("pos1", &Lever::pos1).requiredIf([](const Lever& l) { return bool(l.target); });`.
+    ClassBuilder& requiredIf(std::function<bool(const T&)> when) {
+        info_.fields.back().requiredIf = [when = std::move(when)](const Component& c) {
+            return when(static_cast<const T&>(c));
+        };
         return *this;
     }
 
