@@ -50,6 +50,8 @@ class GameObject {
     const std::vector<GameObject*>& children() const { return children_; }
     /// Re-parents the object (nullptr: scene root). keepWorld keeps the world position, rotation, scale.
     void setParent(GameObject* parent, bool keepWorld = true);
+    /// Makes room for n children in all, so that adding them later allocates nothing.
+    void reserveChildren(size_t n) { children_.reserve(n); }
     /// Child by name (direct children only), or nullptr.
     GameObject* child(std::string_view name) const;
     /// Descendant by relative path "A/B/C", or nullptr.
