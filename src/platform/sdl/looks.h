@@ -39,6 +39,8 @@ using LookSet = std::map<std::string, LookSpec>;
 
 void addTerrainLooks(LookSet& set);
 void addMechanismLooks(LookSet& set);
+/// The props' moving looks (looks_props.cpp).
+void addPropLooks(LookSet& set);
 void addFireLooks(LookSet& set);
 void addIceLooks(LookSet& set);
 void addUiLooks(LookSet& set);
