@@ -229,8 +229,9 @@ void Ui::processInput(const Input& input) {
         }
     }
     runDirect();
-    auto bindings = keyBindings_;
-    for (KeyBinding* k : bindings)
+    // Bindings may come and go while they run: walk a copy (kept, so steady frames allocate nothing).
+    bindingPass_.assign(keyBindings_.begin(), keyBindings_.end());
+    for (KeyBinding* k : bindingPass_)
         if (std::find(keyBindings_.begin(), keyBindings_.end(), k) != keyBindings_.end()) k->update(input);
     // After the bindings, which may have opened or closed a panel.
     drawOrderInto(order_);

@@ -114,6 +114,7 @@ class Ui {
     UiFocus focus_;
     std::vector<GameObject*> order_;  // this frame's drawing order, reused between frames
     mutable std::vector<Canvas*> canvasScratch_;
+    std::vector<KeyBinding*> bindingPass_;  // the bindings being updated this frame
 };
 
 }  // namespace ef
