@@ -38,7 +38,10 @@ struct Drawable {
 SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
     : sdl_(sdl), looks_(sdl), text_(sdl, fontPath) {}
 
-SdlRenderer::~SdlRenderer() = default;
+SdlRenderer::~SdlRenderer() {
+    for (auto& [name, t] : runtime_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
 
 void SdlRenderer::targetSize(int& w, int& h) const {
     if (SDL_Texture* t = SDL_GetRenderTarget(sdl_))
