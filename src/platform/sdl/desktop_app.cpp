@@ -119,6 +119,8 @@ std::string DesktopApp::start(const RunOptions& options) {
         };
     }
 
+    // The looks paint on worker threads while the window, the world and the scene come up.
+    std::shared_future<LookSet> painting = LookLibrary::paintInBackground();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -173,7 +175,7 @@ std::string DesktopApp::start(const RunOptions& options) {
         std::fprintf(stderr, "emberfrost: %s; playing silently\n", warning.c_str());
     if (options.mute) world_->audio().setMuted(true);
 
-    renderer_ = std::make_unique<SdlRenderer>(sdl_);
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH, std::move(painting));
     error = options.scenePath.empty()
                 ? world_->scenes().loadNow(options.build.value_or(0))
                 : world_->scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));
