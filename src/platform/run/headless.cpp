@@ -34,6 +34,9 @@ int runHeadless(const RunOptions& options, std::string& error) {
         error = "--headless needs --frames N";
         return 1;
     }
+    if (error = checkAssetRoot(options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot);
+        !error.empty())
+        return 1;
     std::vector<ScriptEvent> events;
     if (!options.inputScript.empty()) {
         if (error = loadInputScript(options.inputScript, events); !error.empty()) return 1;
