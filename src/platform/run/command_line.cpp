@@ -49,6 +49,15 @@ std::string defaultAssetRoot() {
     return EF_SOURCE_DIR "/assets";
 }
 
+std::string checkAssetRoot(const std::string& root) {
+    std::error_code ec;
+    auto st = std::filesystem::status(root, ec);
+    if (st.type() == std::filesystem::file_type::directory) return {};
+    if (st.type() == std::filesystem::file_type::not_found || ec)
+        return "--assets: the asset folder '" + root + "' does not exist";
+    return "--assets: '" + root + "' is not a folder";
+}
+
 std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help) {
     help = false;
     bool sceneGiven = false;

@@ -38,6 +38,9 @@ int runHeadless(const RunOptions& options, std::string& error, const ScreenshotW
         error = "--screenshot: this build has no drawing backend";
         return 1;
     }
+    if (error = checkAssetRoot(options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot);
+        !error.empty())
+        return 1;
     std::vector<ScriptEvent> events;
     if (!options.inputScript.empty()) {
         if (error = loadInputScript(options.inputScript, events); !error.empty()) return 1;
