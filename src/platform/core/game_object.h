@@ -50,6 +50,8 @@ class GameObject {
     const std::vector<GameObject*>& children() const { return children_; }
     /// Re-parents the object (nullptr: scene root). keepWorld keeps the world position, rotation, scale.
     void setParent(GameObject* parent, bool keepWorld = true);
+    /// Makes room for n children in all, so that adding them later allocates nothing.
+    void reserveChildren(size_t n) { children_.reserve(n); }
     /// Child by name (direct children only), or nullptr.
     GameObject* child(std::string_view name) const;
     /// Descendant by relative path "A/B/C", or nullptr.
@@ -107,6 +109,12 @@ class GameObject {
     /// Adds a component by registered class.
     Component& add(const ClassInfo& cls);
 
+    /// A rider is carried by whatever it is parented to, but does not belong to it: when that parent
+    /// (or one above it) is removed, the rider is detached first, keeping its world position, and
+    /// stays in the scene. Characters riding a platform set it.
+    bool rider() const { return rider_; }
+    void setRider(bool rider) { rider_ = rider; }
+
     /// Removal is pending (takes effect at the end of the frame).
     bool removing() const { return removing_; }
     /// Kept across scene loads.
@@ -136,6 +144,7 @@ class GameObject {
     bool keepAlive_ = false;
     bool template_ = false;
     bool destroyed_ = false;
+    bool rider_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -179,7 +179,15 @@ void World::remove(GameObject& obj) {
     if (obj.removing_ || obj.template_) return;
     obj.removing_ = true;
     anyMarked_ = true;
-    for (auto* c : obj.children_) remove(*c);
+    // Riders get off before the object goes; everything else goes with it.
+    std::vector<GameObject*> riders;
+    for (auto* c : obj.children_) {
+        if (c->rider_)
+            riders.push_back(c);
+        else
+            remove(*c);
+    }
+    for (auto* r : riders) r->setParent(nullptr, true);
 }
 
 void World::remove(GameObject& obj, float seconds) {

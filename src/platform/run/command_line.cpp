@@ -30,7 +30,14 @@ std::string usageText() {
            "  --windowed          window mode (default)\n"
            "  --fullscreen        full-screen window\n"
            "  --mute              no sound\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "keys in a window:\n"
+           "  arrows or WASD      run and jump; on a panel, move the focus (Tab too)\n"
+           "  Tab or Space        swap the characters; on a panel, Enter or Space presses\n"
+           "  Escape              pause, and the back key on every panel\n"
+           "  F11                 full screen on and off\n"
+           "  gamepad             stick or d-pad run and move the focus, A jumps and presses,\n"
+           "                      X or Y swaps, B is back, Start pauses\n";
 }
 
 std::string defaultAssetRoot() {

@@ -14,6 +14,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scenes.h"
 #include "platform/core/services.h"
+#include "platform/core/start_hooks.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -69,6 +70,7 @@ int runHeadless(const RunOptions& options, std::string& error) {
         error = world.fatalError();
         return 1;
     }
+    runStartHooks(world);
     error = options.scenePath.empty()
                 ? world.scenes().loadNow(options.build.value_or(0))
                 : world.scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));

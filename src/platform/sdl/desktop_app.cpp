@@ -15,6 +15,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/core/services.h"
+#include "platform/core/start_hooks.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -119,6 +120,7 @@ std::string DesktopApp::start(const RunOptions& options) {
 
     renderer_ = std::make_unique<SdlRenderer>(sdl_);
     world_->setRenderer(renderer_.get());
+    runStartHooks(*world_);
     error = options.scenePath.empty()
                 ? world_->scenes().loadNow(options.build.value_or(0))
                 : world_->scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));

@@ -19,6 +19,7 @@ namespace ef {
 
 class World;
 class Log;
+struct Rect;
 
 /// Where and how one look is drawn, in target pixels.
 struct LookPlacement {
@@ -67,6 +68,8 @@ class SdlRenderer : public Renderer {
     void drawWorld(World& world);
     void drawUi(World& world);
     void drawAdOverlay(World& world);
+    /// The keyboard focus: a frame around a rectangle of the reference screen.
+    void drawFocusRing(const Rect& r);
     /// Seconds the object has been showing `look` (restarts when its look changes).
     double lookAge(uint64_t serial, const std::string& look);
 
