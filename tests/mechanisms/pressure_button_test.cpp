@@ -3,12 +3,14 @@
 // platform and button top, and the timed button's countdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "characters/character_stage.h"
 #include "mechanisms/controll_rope3.h"
 #include "mechanisms/controller_rope.h"
 #include "mechanisms/controller_rope2.h"
+#include "platform/media/audio.h"
 #include "play/input_manager.h"
 
 namespace {
@@ -244,6 +246,11 @@ TEST(ButtonPrefab, ACharacterOnTheButtonLiftsTheOtherOnThePlatform) {
     s.key(ef::Key::Right, false);
     s.run(150);
     EXPECT_EQ(platformY(b), 2.2f);
+    auto& backend = dynamic_cast<ef::NullAudioBackend&>(s.world.audio().backend());
+    EXPECT_EQ(std::count_if(backend.requests.begin(), backend.requests.end(),
+                            [](const auto& r) { return r.clip == "button"; }),
+              1)
+        << "one press, one sound";
     EXPECT_NEAR(fire.object().position().y, 2.4f + kStandHeight, 0.05f);
     EXPECT_NEAR(fire.object().position().x, -2, 0.05f);
 }
