@@ -180,6 +180,10 @@ TEST(TimedButton, StaysOpenForItsTimeThenReturns) {
     s.run(90);
     EXPECT_NEAR(bar->value, 1.5f, 0.02f);
     EXPECT_EQ(platformY(b), 5.0f);
+    // Over the button, the bar's fill is half its length, shrunk towards its left end.
+    ef::GameObject* fill = b.object().find("Timer/Fill");
+    EXPECT_NEAR(fill->localScale().x, 0.5f, 0.01f);
+    EXPECT_NEAR(fill->localPosition().x, -0.225f, 0.005f);
     EXPECT_GT(b.nutbam->localPosition().y, b.pos2nut->position().y) << "the top rises at once";
 
     s.world.time().setClockRate(0);  // paused: the countdown stands still
@@ -189,6 +193,7 @@ TEST(TimedButton, StaysOpenForItsTimeThenReturns) {
 
     s.run(95);  // empty now, and the platform on its way down
     EXPECT_EQ(bar->value, 0.0f);
+    EXPECT_FALSE(fill->shownSelf()) << "an empty bar shows its track alone";
     EXPECT_LT(platformY(b), 5.0f);
     s.run(150);
     EXPECT_EQ(platformY(b), 3.0f);
