@@ -10,20 +10,22 @@ void SwitchSound::describe(ef::ClassBuilder<SwitchSound>& c) {
 EF_COMPONENT(SwitchSound);
 
 bool SwitchSound::state() const {
-    if (const auto* button = object().get<PressureButton>()) return button->isDown();
-    if (const auto* lever = object().get<gatCan>()) return lever->lean() > 0;
+    if (const PressureButton* b = button.get()) return b->isDown();
+    if (const gatCan* l = lever.get()) return l->lean() > 0;
     return false;
 }
 
 void SwitchSound::onFirstTick() {
     sound = ef::Ref<ef::AudioSource>(object().get<ef::AudioSource>());
+    button = ef::Ref<PressureButton>(object().get<PressureButton>());
+    lever = ef::Ref<gatCan>(object().get<gatCan>());
     last = state();
 }
 
 void SwitchSound::onAfterFrame() {
     const bool now = state();
     // A lever sounds each way it tips; a button only as it goes down.
-    const bool sounds = object().get<gatCan>() ? now != last : now && !last;
+    const bool sounds = lever ? now != last : now && !last;
     if (sounds && sound) sound->play();
     last = now;
 }

@@ -6,6 +6,9 @@
 #include "platform/core/registry.h"
 #include "platform/media/audio_source.h"
 
+class PressureButton;
+class gatCan;
+
 class SwitchSound : public ef::Component {
   public:
     static void describe(ef::ClassBuilder<SwitchSound>& c);
@@ -18,6 +21,9 @@ class SwitchSound : public ef::Component {
     bool state() const;
 
     ef::Ref<ef::AudioSource> sound;
+    // The device on the same object, taken on the first tick.
+    ef::Ref<PressureButton> button;
+    ef::Ref<gatCan> lever;
     /// The state seen in the last frame.
     bool last = false;
 };
