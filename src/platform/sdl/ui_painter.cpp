@@ -74,6 +74,7 @@ void SdlRenderer::drawUi(World& world) {
                 fillRect(p.x, p.y, w, h, tint);
                 return;
             }
+            if (!looks_.has(name) && drawRuntimePicture(world, name, p.x, p.y, w, h, tint)) return;
             at.tint = tint;
             drawLook(looks_.get(name, &world.log()), at, clock_);
         };
