@@ -116,6 +116,9 @@ uint64_t pairKey(const Collider& x, const Collider& y);
 /// about `c`: its own object and, for a collider on a child of a body, the body's object.
 void dispatch(Collider& c, EventKind kind, const Contact& contact);
 void dispatch(Collider& c, EventKind kind, const TriggerContact& contact);
+/// Whether any component of those objects has the handler for `kind` (of a trigger event, or of a
+/// contact event).
+bool hears(const Collider& c, EventKind kind, bool trigger);
 
 }  // namespace detail
 

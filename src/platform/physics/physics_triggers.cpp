@@ -167,6 +167,10 @@ void Physics::Impl::deliverTriggers() {
     for (size_t i = 0; i < triggerEvents.size(); ++i) {
         const detail::TriggerEvent& e = triggerEvents[i];
         if (epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
+        // A pair staying inside is announced already; it needs no look-up when no one listens.
+        if (e.kind == EventKind::Persist && !detail::hears(*e.a, e.kind, true) &&
+            !detail::hears(*e.b, e.kind, true))
+            continue;
         if (e.kind != EventKind::End) {
             auto it = findPair(triggerPairs, e.key);
             if (it == triggerPairs.end() || it->key != e.key) continue;  // a handler took one side out
