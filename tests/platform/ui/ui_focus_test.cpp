@@ -269,6 +269,39 @@ TEST(UiKeys, FocusStaysInTheTopmostPanel) {
     EXPECT_EQ(s.focus(), "Home");
 }
 
+TEST(UiKeys, ButtonsOnABackdropTakeTheFocus) {
+    // A menu screen: a full-screen backdrop panel drawn first, its buttons beside it rather than in it,
+    // and a popup panel that opens over them.
+    FocusScene s;
+    auto& menu = s.widget("Menu", 0, 0, 1280, 720, s.canvas);
+    s.widget("Backdrop", 0, 0, 1280, 720, menu).add<ef::Panel>();
+    s.button("Play", 540, 300, 200, 80, menu);
+    s.button("Rate", 540, 420, 200, 80, menu);
+    auto& popup = s.widget("Popup", 0, 0, 1280, 720, menu);
+    popup.add<ef::Panel>();
+    s.button("Easy", 340, 300, 200, 80, popup);
+    s.button("Normal", 740, 300, 200, 80, popup);
+    popup.setShown(false);
+    s.frame();
+    EXPECT_EQ(s.focus(), "Play");
+    s.tapKey(ef::Key::Down);
+    EXPECT_EQ(s.focus(), "Rate");
+    popup.setShown(true);
+    s.frame();
+    EXPECT_EQ(s.focus(), "Easy");
+    s.tapKey(ef::Key::Right);
+    s.tapKey(ef::Key::Down);
+    EXPECT_EQ(s.focus(), "Normal");
+    // Closing the popup gives the focus back to the button it had under it.
+    popup.setShown(false);
+    s.frame();
+    EXPECT_EQ(s.focus(), "Rate");
+    // The swap button over the game, on no panel, is still not focusable.
+    menu.setShown(false);
+    s.frame();
+    EXPECT_EQ(s.focus(), "");
+}
+
 TEST(UiKeys, PointerHidesTheFocusUntilTheNextKey) {
     FocusScene s;
     s.pause->setShown(true);
