@@ -161,4 +161,8 @@ std::optional<RayHit> Physics::rayCast(Vec2 origin, Vec2 direction) const {
     return impl_->rayCast(origin, direction);
 }
 
+bool Physics::touching(const GameObject& a, const GameObject& b) const {
+    return impl_->objectsTouch(a, b);
+}
+
 }  // namespace ef

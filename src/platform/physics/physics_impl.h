@@ -190,6 +190,7 @@ struct Physics::Impl : b2ContactListener {
     void gatherContacts();
     void deliverContacts();
     void endContactsOf(Collider& c, bool sendEvents);
+    bool objectsTouch(const GameObject& a, const GameObject& b) const;
     void sendContact(detail::EventKind kind, const detail::PairContact& p);
 
     // physics_triggers.cpp
