@@ -267,8 +267,8 @@ Component& GameObject::add(const ClassInfo& cls) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
-    if (!c->class_) c->class_ = Registry::instance().find(std::type_index(typeid(*c)));
     Component& ref = *c;
+    if (!c->class_) c->class_ = Registry::instance().find(std::type_index(typeid(ref)));
     components_.push_back(std::move(c));
     if (!template_) {
         world_->registerComponent(ref);
