@@ -39,10 +39,10 @@ using LookSet = std::map<std::string, LookSpec>;
 
 void addTerrainLooks(LookSet& set);
 void addMechanismLooks(LookSet& set);
-/// Levers, pressure buttons and the countdown bar (looks_devices.cpp).
-void addDeviceLooks(LookSet& set);
 /// The props' moving looks (looks_props.cpp).
 void addPropLooks(LookSet& set);
+/// Levers, pressure buttons and the countdown bar (looks_devices.cpp).
+void addDeviceLooks(LookSet& set);
 void addFireLooks(LookSet& set);
 void addIceLooks(LookSet& set);
 void addUiLooks(LookSet& set);
