@@ -41,7 +41,9 @@ struct Placed {
     std::string error;
 
     explicit Placed(const json& objects) {
-        root = fs::temp_directory_path() / ("ef_props_" + std::to_string(getpid()));
+        static int made = 0;
+        root = fs::temp_directory_path() /
+               ("ef_props_" + std::to_string(getpid()) + "_" + std::to_string(++made));
         fs::remove_all(root);
         fs::create_directories(root);
         fs::create_directory_symlink(fs::path(EF_SOURCE_DIR) / "assets" / "prefabs", root / "prefabs");
@@ -135,6 +137,19 @@ TEST(PropsInTiled, AMissingSpawnPointNumberRefusesTheMap) {
     EXPECT_NE(p.error.find("props.tmj"), std::string::npos) << p.error;
     EXPECT_NE(p.error.find("Bubbles"), std::string::npos) << p.error;
     EXPECT_NE(p.error.find("InitBongBong.pos"), std::string::npos) << p.error;
+}
+
+TEST(PropsInTiled, APatrolWithoutItsSecondEndRefusesTheMap) {
+    json objects = json::array({
+        point(1, "Guard", "patrol", 320, 64, {prop("aroundMe.pos2", "object", 0)}),
+    });
+    Placed p(objects);
+    EXPECT_NE(p.error.find("Guard"), std::string::npos) << p.error;
+    EXPECT_NE(p.error.find("aroundMe.pos2"), std::string::npos) << p.error;
+
+    // A spinner has no ends at all.
+    Placed spinner(json::array({point(1, "Blade", "spinner", 320, 64)}));
+    EXPECT_EQ(spinner.error, "");
 }
 
 }  // namespace
