@@ -63,6 +63,8 @@ struct ClassInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
+    /// The handlers the class overrides (Handles bits).
+    uint16_t handlers = Handles::All;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 
@@ -171,6 +173,7 @@ struct Registrar {
     explicit Registrar(const char* name) {
         ClassInfo& info = Registry::instance().add(name, typeid(T));
         info.make = [] { return std::unique_ptr<Component>(new T()); };
+        info.handlers = handlersOf<T>();
         ClassBuilder<T> b(info);
         T::describe(b);
     }

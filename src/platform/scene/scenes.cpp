@@ -76,7 +76,7 @@ bool Scenes::load(int build) {
                            " is not in the build's scene list");
         return false;
     }
-    request_ = e->path;
+    request_ = Request{e->path, *e, false};
     return true;
 }
 
@@ -86,12 +86,12 @@ bool Scenes::load(const std::string& name) {
         world_.log().write("Scenes: no scene named '" + name + "' in the build's scene list");
         return false;
     }
-    request_ = e->path;
+    request_ = Request{e->path, *e, false};
     return true;
 }
 
 void Scenes::loadPath(const std::string& path) {
-    request_ = path;
+    request_ = Request{path, {}, true};
 }
 
 std::string Scenes::loadNow(const std::string& path) {
@@ -127,10 +127,10 @@ std::string Scenes::start(const std::string& path, const SceneEntry* entry) {
 }
 
 void Scenes::performRequest() {
-    std::string path = std::move(*request_);
+    Request r = std::move(*request_);
     request_.reset();
     world_.unloadScene();
-    std::string err = loadNow(path);
+    std::string err = r.byFile ? loadNow(r.path) : start(r.path, &r.entry);
     if (!err.empty()) {
         world_.log().write(err);
         world_.setFatalError(err);

@@ -59,7 +59,14 @@ class Scenes {
     World& world_;
     std::vector<SceneEntry> list_;
     std::string listFile_;
-    std::optional<std::string> request_;  // path of the scene to load at the end of the frame
+    // The scene to load at the end of the frame: its file, and the list entry it was asked for by
+    // (a file may stand in the list more than once; a load by number keeps that number).
+    struct Request {
+        std::string path;
+        SceneEntry entry;  // a copy: the list may be read again meanwhile
+        bool byFile = false;
+    };
+    std::optional<Request> request_;
     int currentBuild_ = -1;
     std::string currentName_;
     std::string currentTitle_;
