@@ -36,6 +36,9 @@ class PressureButton : public ef::Component {
     /// The visible button top that sinks and rises.
     ef::ObjectRef nutbam;
 
+    /// The button's `down` flag as last set (for its class's buttons, or for this one).
+    bool isDown() const { return *flags_.down; }
+
     void onFirstTick() override;
     /// Pressed: platform towards `pos2`, then the top towards `pos2nut`; released: towards `pos1`
     /// and `pos1nut`.

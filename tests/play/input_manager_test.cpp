@@ -69,6 +69,40 @@ TEST(LevelController, PauseIsRefusedUnderTheEndPanels) {
     }
 }
 
+TEST(LevelController, SwapKeysRespectThePausePanel) {
+    struct Case {
+        const char* what;
+        bool paused;
+        bool pad;
+        bool swaps;
+    };
+    const Case cases[] = {
+        {"Tab in play", false, false, true},
+        {"gamepad X in play", false, true, true},
+        {"Tab under the pause panel", true, false, false},
+        {"gamepad X under the pause panel", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelStage s(5, {1, 5});
+        s.run(5);
+        if (c.paused) s.click("Pause");
+        bool before = InputManager::fire;
+        auto send = [&](bool down) {
+            if (c.pad)
+                s.world->input().queueGamepadButton(ef::GamepadButton::X, down);
+            else
+                s.world->input().queueKey(ef::Key::Tab, down);
+        };
+        send(true);
+        s.run(4);
+        send(false);
+        s.run(4);
+        EXPECT_EQ(InputManager::fire != before, c.swaps);
+        EXPECT_EQ(s.up("PopPause"), c.paused);
+    }
+}
+
 TEST(LevelController, BackKeyWorksThePanelsBackButton) {
     struct Case {
         const char* panel;

@@ -139,7 +139,8 @@ GameObject& World::spawnHidden(const GameObject& original, GameObject* parent) {
         if (dst == root) dst->shownSelf_ = false;
         for (auto& c : src->components()) {
             if (!c->class_) {
-                log_.write("spawn: component " + std::string(typeid(*c).name()) + " on '" + src->path() +
+                const Component& unknown = *c;
+                log_.write("spawn: component " + std::string(typeid(unknown).name()) + " on '" + src->path() +
                            "' is not registered and was not copied");
                 continue;
             }

@@ -289,6 +289,22 @@ void Physics::Impl::sendContact(EventKind kind, const PairContact& p) {
     detail::dispatch(*p.b, kind, c);
 }
 
+namespace {
+// The collider's own object, or the object of the body it belongs to.
+bool belongsTo(const Collider& c, const GameObject& o) {
+    if (&c.object() == &o) return true;
+    RigidBody* rb = c.attachedBody();
+    return rb && &rb->object() == &o;
+}
+}  // namespace
+
+bool Physics::Impl::objectsTouch(const GameObject& a, const GameObject& b) const {
+    for (const PairContact& p : previous)
+        if ((belongsTo(*p.a, a) && belongsTo(*p.b, b)) || (belongsTo(*p.a, b) && belongsTo(*p.b, a)))
+            return true;
+    return false;
+}
+
 void Physics::Impl::endContactsOf(Collider& c, bool sendEvents) {
     // One at a time: handlers may take more colliders out meanwhile.
     for (;;) {

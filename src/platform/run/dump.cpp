@@ -37,8 +37,9 @@ void animatorState(const Animator& a, ordered_json& fields) {
 ordered_json components(const GameObject& obj) {
     ordered_json out = ordered_json::object();
     for (auto& c : obj.components()) {
-        const ClassInfo* cls = Registry::instance().find(std::type_index(typeid(*c)));
-        std::string base = cls ? cls->name : typeid(*c).name();
+        const Component& comp = *c;
+        const ClassInfo* cls = Registry::instance().find(std::type_index(typeid(comp)));
+        std::string base = cls ? cls->name : typeid(comp).name();
         // A second component of one class on the object is "Class#2", a third "Class#3".
         std::string key = base;
         for (int n = 2; out.contains(key); ++n) key = base + "#" + std::to_string(n);

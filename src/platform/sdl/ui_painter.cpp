@@ -137,8 +137,8 @@ void SdlRenderer::drawFocusRing(const Rect& r) {
     float gap = 4 * k, t = std::max(2.0f, 4 * k);
     Vec2 p = box_.toPixels({r.x, r.y});
     float x = p.x - gap - t, y = p.y - gap - t, w = r.w * k + 2 * (gap + t), h = r.h * k + 2 * (gap + t);
-    float a = 0.75f + 0.25f * static_cast<float>(std::sin(clock_ * 5));
-    Color c{1.0f, 0.86f, 0.3f, a};
+    float a = 0.85f + 0.15f * static_cast<float>(std::sin(clock_ * 5));
+    Color c{1.0f, 0.9f, 0.35f, a};
     fillRect(x, y, w, t, c);
     fillRect(x, y + h - t, w, t, c);
     fillRect(x, y + t, t, h - 2 * t, c);

@@ -31,12 +31,6 @@ GameObject* outermostPanelAbove(GameObject* o) {
     return found;
 }
 
-bool isUnder(const GameObject* o, const GameObject* root) {
-    for (; o; o = o->parent())
-        if (o == root) return true;
-    return false;
-}
-
 // A key (or button) that a reachable binding uses belongs to that binding this frame.
 template <class K>
 bool takenByBinding(K key, const std::vector<KeyBinding*>& bindings, const Ui& ui,
@@ -48,24 +42,37 @@ bool takenByBinding(K key, const std::vector<KeyBinding*>& bindings, const Ui& u
 
 }  // namespace
 
+// The panel a button belongs to: the outermost panel above it; for a button with none, the first
+// panel drawn under its centre (the backdrop a screen's buttons sit on); nullptr for neither.
+GameObject* UiFocus::homePanel(const std::vector<GameObject*>& order, size_t at, Vec2 centreOf) const {
+    if (GameObject* p = outermostPanelAbove(order[at])) return p;
+    for (size_t j = 0; j < at; ++j) {
+        GameObject* o = order[j];
+        const UiRect* r = activeGet<Panel>(o) ? activeGet<UiRect>(o) : nullptr;
+        if (r && r->screenRect().contains(centreOf)) return o;
+    }
+    return nullptr;
+}
+
 void UiFocus::collect(const std::vector<GameObject*>& order) {
     candidates_.clear();
     if (ui_.blocked()) return;
-    GameObject* root = nullptr;
-    for (GameObject* o : order) {
+    GameObject* top = nullptr;
+    for (size_t i = 0; i < order.size(); ++i) {
+        GameObject* o = order[i];
         auto* b = activeGet<Button>(o);
         auto* r = activeGet<UiRect>(o);
         if (!b || !b->interactable || !r) continue;
         Rect rect = r->screenRect();
         if (rect.w <= 0 || rect.h <= 0 || !ui_.reachableIn(order, *o)) continue;
-        GameObject* panel = outermostPanelAbove(o);
-        if (!panel) continue;
-        candidates_.push_back({o, rect});
-        root = panel;  // the last one drawn decides which panel is on top
+        GameObject* home = homePanel(order, i, centre(rect));
+        if (!home) continue;
+        candidates_.push_back({o, rect, home});
+        top = home;  // the last button drawn decides which panel is on top
     }
-    if (!root) return;
+    if (!top) return;
     candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
-                                     [&](const Candidate& c) { return !isUnder(c.obj, root); }),
+                                     [&](const Candidate& c) { return c.home != top; }),
                       candidates_.end());
 }
 
@@ -77,6 +84,18 @@ int UiFocus::indexOf(const GameObject* obj) const {
 
 int UiFocus::firstInReadingOrder() const {
     return reading_.empty() ? -1 : reading_.front();
+}
+
+int UiFocus::primary() const {
+    // The main action of a screen is its largest button (Play, Resume, Next); among buttons of about
+    // that size, the first in reading order (the first level of a list).
+    float largest = 0;
+    for (const Candidate& c : candidates_) largest = std::max(largest, c.rect.w * c.rect.h);
+    for (int i : reading_) {
+        const Rect& r = candidates_[static_cast<size_t>(i)].rect;
+        if (r.w * r.h >= 0.9f * largest) return i;
+    }
+    return firstInReadingOrder();
 }
 
 int UiFocus::nextInReadingOrder(int from) const {
@@ -103,6 +122,17 @@ int UiFocus::nearestToward(int from, Vec2 dir) const {
         }
     }
     return best;
+}
+
+void UiFocus::remember(GameObject* home) {
+    for (Remembered& r : remembered_)
+        if (r.home == home) {
+            r.focus = focus_;
+            return;
+        }
+    // A few panels are enough (a menu and the popups over it); the oldest is forgotten.
+    if (remembered_.size() >= 8) remembered_.erase(remembered_.begin());
+    remembered_.push_back({ObjectRef(home), focus_});
 }
 
 void UiFocus::endPress(bool click) {
@@ -153,11 +183,16 @@ void UiFocus::update(const Input& input, const std::vector<GameObject*>& order,
 
     int at = indexOf(focus_.get());
     if (at < 0) {
-        // A new panel: start on the selected button when it is here, else on the first one.
-        at = indexOf(ui_.selected());
-        if (at < 0) at = firstInReadingOrder();
+        // Another panel: back where the focus was when it was last on this one, else on the selected
+        // button when it is here, else on the first one.
+        GameObject* home = candidates_.front().home;
+        for (const Remembered& r : remembered_)
+            if (r.home == home && at < 0) at = indexOf(r.focus.get());
+        if (at < 0) at = indexOf(ui_.selected());
+        if (at < 0) at = primary();
         focus_ = ObjectRef(candidates_[static_cast<size_t>(at)].obj);
     }
+    remember(candidates_[static_cast<size_t>(at)].home);
 
     // The gamepad's A also holds the up arrow (jump): its press is not a move.
     bool padA = input.wentDown(GamepadButton::A);
@@ -185,6 +220,7 @@ void UiFocus::update(const Input& input, const std::vector<GameObject*>& order,
         for (const Move& m : moves)
             if (m.pressed) at = nearestToward(at, m.dir);
         focus_ = ObjectRef(candidates_[static_cast<size_t>(at)].obj);
+        remember(candidates_[static_cast<size_t>(at)].home);
     }
 
     if (pressDown && !pressed_) {

@@ -42,6 +42,7 @@ struct FocusScene {
         probe.add<FocusProbe>();
         canvas.add<ef::Canvas>();
         auto& swap = button("Swap", 1100, 600, 100, 100, canvas);
+        swap.add<ef::PressRelease>().onPress = {note("press Swap")};
         binding(swap, {"tab", "space"}, {"x"});
         pause = &widget("Pause", 0, 0, 1280, 720, canvas);
         pause->add<ef::Panel>();
@@ -65,14 +66,17 @@ struct FocusScene {
     }
     ef::GameObject& button(const std::string& name, float x, float y, float w, float h, ef::GameObject& parent) {
         auto& o = widget(name, x, y, w, h, parent);
+        o.add<ef::Button>().onClick = {note("click " + name)};
+        return o;
+    }
+    ef::Binding note(const std::string& text) {
         ef::Binding b;
         b.target = probe;
         b.component = "FocusProbe";
         b.operation = "note";
         b.hasArg = true;
-        b.textArg = "click " + name;
-        o.add<ef::Button>().onClick = {b};
-        return o;
+        b.textArg = text;
+        return b;
     }
     void binding(ef::GameObject& o, std::vector<std::string> keys, std::vector<std::string> pads) {
         bool shown = o.shownSelf();
@@ -117,8 +121,8 @@ TEST(UiKeys, BindingPressesOnlyWhatAPointerCould) {
     auto tab = [](FocusScene& s) { s.tapKey(ef::Key::Tab); };
     auto padX = [](FocusScene& s) { s.tapPad(ef::GamepadButton::X); };
     const Case cases[] = {
-        {"nothing over the swap button", [](FocusScene&) {}, tab, {"click Swap"}},
-        {"gamepad button, nothing over it", [](FocusScene&) {}, padX, {"click Swap"}},
+        {"nothing over the swap button", [](FocusScene&) {}, tab, {"press Swap", "click Swap"}},
+        {"gamepad button, nothing over it", [](FocusScene&) {}, padX, {"press Swap", "click Swap"}},
         // Tab is not the swap's under the panel: it moves the focus from Resume to Replay.
         {"Tab under the pause panel",
          [](FocusScene& s) { s.pause->setShown(true); },
@@ -150,7 +154,7 @@ TEST(UiKeys, BindingPressesOnlyWhatAPointerCould) {
              s.input().queueKey(ef::Key::Tab, false);
              s.frame();
          },
-         {}},
+         {"press Swap"}},  // pressed while it could be, but no click once covered
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +271,39 @@ TEST(UiKeys, FocusStaysInTheTopmostPanel) {
     s.frame();
     s.tapKey(ef::Key::Down);
     EXPECT_EQ(s.focus(), "Home");
+}
+
+TEST(UiKeys, ButtonsOnABackdropTakeTheFocus) {
+    // A menu screen: a full-screen backdrop panel drawn first, its buttons beside it rather than in it,
+    // and a popup panel that opens over them.
+    FocusScene s;
+    auto& menu = s.widget("Menu", 0, 0, 1280, 720, s.canvas);
+    s.widget("Backdrop", 0, 0, 1280, 720, menu).add<ef::Panel>();
+    s.button("Play", 540, 300, 200, 80, menu);
+    s.button("Rate", 540, 420, 200, 80, menu);
+    auto& popup = s.widget("Popup", 0, 0, 1280, 720, menu);
+    popup.add<ef::Panel>();
+    s.button("Easy", 340, 300, 200, 80, popup);
+    s.button("Normal", 740, 300, 200, 80, popup);
+    popup.setShown(false);
+    s.frame();
+    EXPECT_EQ(s.focus(), "Play");
+    s.tapKey(ef::Key::Down);
+    EXPECT_EQ(s.focus(), "Rate");
+    popup.setShown(true);
+    s.frame();
+    EXPECT_EQ(s.focus(), "Easy");
+    s.tapKey(ef::Key::Right);
+    s.tapKey(ef::Key::Down);
+    EXPECT_EQ(s.focus(), "Normal");
+    // Closing the popup gives the focus back to the button it had under it.
+    popup.setShown(false);
+    s.frame();
+    EXPECT_EQ(s.focus(), "Rate");
+    // The swap button over the game, on no panel, is still not focusable.
+    menu.setShown(false);
+    s.frame();
+    EXPECT_EQ(s.focus(), "");
 }
 
 TEST(UiKeys, PointerHidesTheFocusUntilTheNextKey) {
