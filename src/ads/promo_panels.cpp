@@ -1,5 +1,8 @@
 #include "ads/promo_panels.h"
 
+#include <memory>
+
+#include "platform/core/image_download.h"
 #include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
@@ -90,6 +93,20 @@ void Type1Control::describe(ef::ClassBuilder<Type1Control>& c) {
 
 void Type2Control::describe(ef::ClassBuilder<Type2Control>& c) {
     describeList(c);
+}
+
+ef::Routine Type2Control::img(std::string urlLoad, int index) {
+    std::shared_ptr<ef::ImageDownload> download = world().services().downloads().start(urlLoad);
+    // The worker hands the picture over on the game thread; look once a frame.
+    while (!download->finished()) co_await ef::wait(0);
+    if (index < 0 || static_cast<size_t>(index) >= ObjLoadProfile.size()) co_return;
+    Obj1& entry = ObjLoadProfile[static_cast<size_t>(index)];
+    entry = Obj1{};
+    if (download->ok()) {
+        const ef::Picture& picture = download->picture();
+        entry._sprite = {download->pictureName(), picture.width, picture.height, 0, 0, true};
+    }
+    spawnItem(index, &entry);
 }
 
 void Type3Control::describe(ef::ClassBuilder<Type3Control>& c) {

@@ -54,6 +54,11 @@ class Type2Control : public PromoList<Obj1, false> {
 
     static void describe(ef::ClassBuilder<Type2Control>& c);
 
+    /// Waiting routine: downloads the picture at `urlLoad` (the platform's download service: time-out,
+    /// size cap, http and https only) and, when ObjLoadProfile holds `index`, puts a new entry there
+    /// with that picture and spawns an item showing it. Started by whoever wants it
+    /// (startRoutine(panel.img(url, i))); a failed download gives an entry without a picture.
+    ef::Routine img(std::string urlLoad, int index);
 };
 
 class Type3Control : public ef::Component {

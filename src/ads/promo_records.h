@@ -3,22 +3,21 @@
 // scene as {"_package": "com.example.app", "_sprite": "look_name"}, and the two text-only records
 // `MoreAppObject` and `RewardedInfor`, which nothing in the game fills or reads.
 
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
+#include <type_traits>
 
 #include "platform/core/field_traits.h"
 
-/// A promoted application's picture: a look from the scene, or an image downloaded at run time
-/// (RGBA pixels, rows from the top; the pivot is its lower left corner).
+/// A promoted application's picture, by name: a look from the scene, or a picture downloaded at run
+/// time (in the picture store; its size kept here, its pivot at the lower left corner).
 struct PromoPicture {
     std::string look;
     int width = 0;
     int height = 0;
-    std::shared_ptr<const std::vector<uint8_t>> rgba;
     /// Pivot as a fraction of the size; (0, 0) is the lower left corner.
     float pivotX = 0, pivotY = 0;
+    /// Made by a download (the dump says so).
+    bool downloaded = false;
 };
 
 /// One promotion entry.
@@ -65,8 +64,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_base_of_v<PromoEntry, T>>> {
     static nlohmann::ordered_json write(const T& v) {
         nlohmann::ordered_json j;
         j["_package"] = v._package;
-        if (v._sprite.rgba)
-            j["_sprite"] = "downloaded " + std::to_string(v._sprite.width) + "x" + std::to_string(v._sprite.height);
+        if (v._sprite.downloaded)
+            j["_sprite"] = v._sprite.look + " (" + std::to_string(v._sprite.width) + "x" +
+                           std::to_string(v._sprite.height) + ")";
         else
             j["_sprite"] = v._sprite.look;
         return j;

@@ -3,6 +3,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/core/world.h"
@@ -220,7 +221,9 @@ void CharacterController::onContactEnd(const ef::Contact& c) {
         object().setParent(nullptr, true);
         setBool("isRun", false);
     }
-    if (c.other == ObjCan.get()) ObjCan.reset();
+    // Pressed against a wall, the feet's contact ends while the body's goes on: the wall stays the
+    // blocking object until no collider of the character touches it.
+    if (c.other == ObjCan.get() && !(c.other && world().physics().touching(object(), *c.other))) ObjCan.reset();
     if (rules_.snowRearmsJump) {
         if (c.otherTag == "snow") {
             playerSpeed = 3.0f;

@@ -7,8 +7,8 @@
 
 void tiaLaze::describe(ef::ClassBuilder<tiaLaze>& c) {
     c.field("lr", &tiaLaze::lr);
-    c.field("pos1", &tiaLaze::pos1);
-    c.field("pos2", &tiaLaze::pos2);
+    c.field("pos1", &tiaLaze::pos1).required();
+    c.field("pos2", &tiaLaze::pos2).required();
     c.field("pos", &tiaLaze::pos);
 }
 EF_COMPONENT(tiaLaze);

@@ -12,7 +12,7 @@ void controllerRope2::describe(ef::ClassBuilder<controllerRope2>& c) {
     c.field("down1", &C::down1);
     c.field("down2", &C::down2);
     c.field("down3", &C::down3);
-    c.field("timeSlider", &C::timeSlider);
+    c.field("timeSlider", &C::timeSlider).requiredIf([](const C& b) { return static_cast<bool>(b.deNut); });
     c.field("timeOpen", &C::timeOpen);
     c.field("deNut", &C::deNut);
     c.field("t", &C::t);

@@ -5,7 +5,7 @@
 void DestroyMe::describe(ef::ClassBuilder<DestroyMe>& c) {
     c.field("bongBong", &DestroyMe::bongBong);
     c.field("aliveTime", &DestroyMe::aliveTime);
-    c.field("Effect", &DestroyMe::Effect);
+    c.field("Effect", &DestroyMe::Effect).required();
     c.operation("PDesTroy", &DestroyMe::PDesTroy);
 }
 EF_COMPONENT(DestroyMe);

@@ -4,11 +4,14 @@
 #include "platform/core/world.h"
 
 void gatCan::describe(ef::ClassBuilder<gatCan>& c) {
+    // A lever moving an object needs its two markers; one switching beams needs its two beams.
+    auto moves = [](const gatCan& g) { return static_cast<bool>(g.Rope); };
+    auto switches = [](const gatCan& g) { return !g.Rope; };
     c.field("Rope", &gatCan::Rope);
-    c.field("pos1", &gatCan::pos1);
-    c.field("pos2", &gatCan::pos2);
-    c.field("tia", &gatCan::tia);
-    c.field("tia2", &gatCan::tia2);
+    c.field("pos1", &gatCan::pos1).requiredIf(moves);
+    c.field("pos2", &gatCan::pos2).requiredIf(moves);
+    c.field("tia", &gatCan::tia).requiredIf(switches);
+    c.field("tia2", &gatCan::tia2).requiredIf(switches);
     c.field("tiaMore", &gatCan::tiaMore);
 }
 EF_COMPONENT(gatCan);

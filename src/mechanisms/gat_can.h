@@ -28,8 +28,9 @@ class gatCan : public ef::Component {
     void onFirstTick() override;
     void onFrame() override;
 
-  private:
     /// The lean as the z of the lever's rotation quaternion: <= 0 upright or clockwise, > 0 the other way.
     float lean() const;
+
+  private:
     void showBeams(bool shown);
 };

@@ -5,8 +5,8 @@
 #include "platform/media/audio_source.h"
 
 void InitBongBong::describe(ef::ClassBuilder<InitBongBong>& c) {
-    c.field("pos", &InitBongBong::pos);
-    c.field("bongBong", &InitBongBong::bongBong);
+    c.field("pos", &InitBongBong::pos).required();
+    c.field("bongBong", &InitBongBong::bongBong).required();
     c.field("lienTuc", &InitBongBong::lienTuc);
     c.field("timeLienTuc", &InitBongBong::timeLienTuc);
     c.field("index2", &InitBongBong::index2);

@@ -11,8 +11,8 @@ constexpr float kFreezeSeconds = 5.0f;
 }  // namespace
 
 void nemTuyet::describe(ef::ClassBuilder<nemTuyet>& c) {
-    c.field("snow", &nemTuyet::snow);
-    c.field("snowBall1", &nemTuyet::snowBall1);
+    c.field("snow", &nemTuyet::snow).required();
+    c.field("snowBall1", &nemTuyet::snowBall1).required();
     c.field("anim", &nemTuyet::anim);
     c.operation("pNemTuyet", &nemTuyet::pNemTuyet);
 }

@@ -36,6 +36,9 @@ class PressureButton : public ef::Component {
     /// The visible button top that sinks and rises.
     ef::ObjectRef nutbam;
 
+    /// The button's `down` flag as last set (for its class's buttons, or for this one).
+    bool isDown() const { return *flags_.down; }
+
     void onFirstTick() override;
     /// Pressed: platform towards `pos2`, then the top towards `pos2nut`; released: towards `pos1`
     /// and `pos1nut`.
@@ -43,15 +46,16 @@ class PressureButton : public ef::Component {
     void onTriggerStay(const ef::TriggerContact& t) override;
     void onTriggerExit(const ef::TriggerContact& t) override;
 
-    /// Registers the fields every button has, in their order (each class's describe() calls it first).
+    /// Registers the fields every button has, in their order (each class's describe() calls it first);
+    /// the scene must supply every one of them.
     template <class T>
     static void describeShared(ef::ClassBuilder<T>& c) {
-        c.template field<ef::ObjectRef>("Rope", &T::Rope);
-        c.template field<ef::ObjectRef>("pos1", &T::pos1);
-        c.template field<ef::ObjectRef>("pos2", &T::pos2);
-        c.template field<ef::ObjectRef>("pos1nut", &T::pos1nut);
-        c.template field<ef::ObjectRef>("pos2nut", &T::pos2nut);
-        c.template field<ef::ObjectRef>("nutbam", &T::nutbam);
+        c.template field<ef::ObjectRef>("Rope", &T::Rope).required();
+        c.template field<ef::ObjectRef>("pos1", &T::pos1).required();
+        c.template field<ef::ObjectRef>("pos2", &T::pos2).required();
+        c.template field<ef::ObjectRef>("pos1nut", &T::pos1nut).required();
+        c.template field<ef::ObjectRef>("pos2nut", &T::pos2nut).required();
+        c.template field<ef::ObjectRef>("nutbam", &T::nutbam).required();
     }
 
   protected:

@@ -113,6 +113,33 @@ TEST(Walls, BlockRunningIntoThemAndReleaseRunningAway) {
     EXPECT_LT(fire.object().position().x, furthest - 0.8f);
 }
 
+TEST(Walls, AMovableBlockStaysTheBlockingObjectWhileAnyColliderTouchesIt) {
+    // The feet's contact with the block ends before the body's: the block stays the blocking object
+    // through it, so running into the block pushes it no further than the solver's contact does.
+    for (bool ice : {false, true}) {
+        SCOPED_TRACE(ice ? "ice" : "fire");
+        Stage s;
+        s.floor();
+        auto& block = s.block("Block", {1.5f, 0.5f}, {1, 1});
+        block.add<ef::RigidBody>().fixedRotation = true;
+        ef::Component& character = ice ? static_cast<ef::Component&>(s.ice({0, kStandHeight + 0.05f}))
+                                       : static_cast<ef::Component&>(s.fire({0, kStandHeight + 0.05f}));
+        auto& controller = static_cast<CharacterController&>(character);
+        InputManager::fire = !ice;
+        s.run(30);
+        s.key(ef::Key::Right, true);
+        s.run(60);  // up against the block
+        float start = block.position().x;
+        int blockedSteps = 0;
+        for (int i = 0; i < 120; ++i) {
+            s.run(1);
+            if (controller.ObjCan.get() == &block) ++blockedSteps;
+        }
+        EXPECT_EQ(blockedSteps, 120);
+        EXPECT_LT(block.position().x - start, 0.02f);
+    }
+}
+
 TEST(Jumping, OnlyOnHeldAndAgainAfterEachLandingWhileHeld) {
     Stage s;
     s.floor();

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "play/level_name.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,6 +82,7 @@ bool shown(const json& dump, const std::string& name) {
 struct Solution {
     int build;
     std::string name;
+    std::string title;
     std::string script;  // file name in tests/levels/, empty when there is none
     int frames;
 };
@@ -100,7 +103,7 @@ std::vector<Solution> levelsOfTheBuild() {
     for (const json& e : list["scenes"]) {
         std::string path = e["path"];
         if (path.rfind("levels/", 0) != 0) continue;
-        Solution s{e["build"], e["name"], "", 0};
+        Solution s{e["build"], e["name"], e.value("title", ""), "", 0};
         std::ifstream script(kScripts + s.name + ".txt");
         if (script) {
             s.script = s.name + ".txt";
@@ -128,6 +131,10 @@ TEST_P(Solutions, WinAndStoreTheLevelsBuildNumber) {
     EXPECT_TRUE(shown(r.dump, "PopVic")) << "no victory panel (re-time the script: tools/retime " << s.name
                                          << ")";
     EXPECT_FALSE(shown(r.dump, "PopGO"));
+    EXPECT_FALSE(s.title.empty()) << "level " << s.name << " has no title in the build list";
+    const json* name = object(r.dump, "PopVic/Box/Level");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ((*name)["components"]["Text"]["text"], progress::levelName(s.build, s.title));
     if (s.build <= 21) {
         EXPECT_EQ(r.dump["settings"]["saveEasyModeScence"], s.build);
     } else if (s.build <= 41) {

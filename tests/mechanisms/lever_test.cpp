@@ -2,10 +2,12 @@
 // whether its beams are shown. The lean comes from physics: a character walking into the lever tips it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "characters/character_stage.h"
 #include "mechanisms/gat_can.h"
+#include "platform/media/audio.h"
 #include "platform/physics/hinge_joint.h"
 #include "play/input_manager.h"
 
@@ -15,6 +17,12 @@ using chartest::kStandHeight;
 using chartest::Stage;
 
 constexpr double kFrame = 1.0 / 60;
+
+int played(ef::World& world, const std::string& clip) {
+    auto& backend = dynamic_cast<ef::NullAudioBackend&>(world.audio().backend());
+    return static_cast<int>(std::count_if(backend.requests.begin(), backend.requests.end(),
+                                          [&](const auto& r) { return r.clip == clip; }));
+}
 
 // A lever without physics (its rotation set by the test), a moved object and two markers, or beams.
 struct LeverStage {
@@ -174,6 +182,7 @@ TEST(LeverPrefab, ACharacterWalkingIntoItTipsIt) {
     EXPECT_NEAR(handle->rotation(), 30, 2.0f);
     EXPECT_FALSE(beam1.shownSelf());
     EXPECT_FALSE(beam2.shownSelf());
+    EXPECT_EQ(played(s.world, "lever"), 1);
 
     InputManager::fire = true;  // the fire character walks right into it: back past upright
     s.key(ef::Key::Right, true);
@@ -183,6 +192,7 @@ TEST(LeverPrefab, ACharacterWalkingIntoItTipsIt) {
     EXPECT_NEAR(handle->rotation(), -30, 2.0f);
     EXPECT_TRUE(beam1.shownSelf());
     EXPECT_TRUE(beam2.shownSelf());
+    EXPECT_EQ(played(s.world, "lever"), 2) << "a clunk each way it tips";
     // Pushed, not stood on: neither character rides the handle.
     EXPECT_NE(fire.object().parent(), handle);
     EXPECT_NE(ice.object().parent(), handle);

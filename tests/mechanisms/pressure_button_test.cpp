@@ -3,12 +3,14 @@
 // platform and button top, and the timed button's countdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "characters/character_stage.h"
 #include "mechanisms/controll_rope3.h"
 #include "mechanisms/controller_rope.h"
 #include "mechanisms/controller_rope2.h"
+#include "platform/media/audio.h"
 #include "play/input_manager.h"
 
 namespace {
@@ -178,6 +180,10 @@ TEST(TimedButton, StaysOpenForItsTimeThenReturns) {
     s.run(90);
     EXPECT_NEAR(bar->value, 1.5f, 0.02f);
     EXPECT_EQ(platformY(b), 5.0f);
+    // Over the button, the bar's fill is half its length, shrunk towards its left end.
+    ef::GameObject* fill = b.object().find("Timer/Fill");
+    EXPECT_NEAR(fill->localScale().x, 0.5f, 0.01f);
+    EXPECT_NEAR(fill->localPosition().x, -0.225f, 0.005f);
     EXPECT_GT(b.nutbam->localPosition().y, b.pos2nut->position().y) << "the top rises at once";
 
     s.world.time().setClockRate(0);  // paused: the countdown stands still
@@ -187,6 +193,7 @@ TEST(TimedButton, StaysOpenForItsTimeThenReturns) {
 
     s.run(95);  // empty now, and the platform on its way down
     EXPECT_EQ(bar->value, 0.0f);
+    EXPECT_FALSE(fill->shownSelf()) << "an empty bar shows its track alone";
     EXPECT_LT(platformY(b), 5.0f);
     s.run(150);
     EXPECT_EQ(platformY(b), 3.0f);
@@ -244,6 +251,11 @@ TEST(ButtonPrefab, ACharacterOnTheButtonLiftsTheOtherOnThePlatform) {
     s.key(ef::Key::Right, false);
     s.run(150);
     EXPECT_EQ(platformY(b), 2.2f);
+    auto& backend = dynamic_cast<ef::NullAudioBackend&>(s.world.audio().backend());
+    EXPECT_EQ(std::count_if(backend.requests.begin(), backend.requests.end(),
+                            [](const auto& r) { return r.clip == "button"; }),
+              1)
+        << "one press, one sound";
     EXPECT_NEAR(fire.object().position().y, 2.4f + kStandHeight, 0.05f);
     EXPECT_NEAR(fire.object().position().x, -2, 0.05f);
 }

@@ -141,9 +141,10 @@ class SimulatedAdNetwork : public AdNetwork {
         Slot state = Slot::Empty;  // Loaded: ready to show (the banner: on screen)
         float remaining = 0;       // real seconds until the outcome
         bool fills = false;        // drawn when the load starts, so outcomes follow the call order
+        bool byNetwork = false;    // started by the network itself, not asked for by a manual load
     };
 
-    void startLoad(AdKind kind);
+    void startLoad(AdKind kind, bool byNetwork = false);
     void finishLoad(AdKind kind);
     void show(AdKind kind, const std::string& placement);
     void endShow();

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: name, tag, layer, shown flag, parent and children, transform, components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace ef {
 class Component;
 class World;
 struct ClassInfo;
+template <class T>
+constexpr uint16_t handlersOf();  // component.h
 
 /// Layers with a meaning to the engine.
 enum Layer : int { kLayerDefault = 0, kLayerIgnoreRaycast = 2, kLayerUi = 5 };
@@ -103,6 +106,7 @@ class GameObject {
     T& add() {
         auto c = std::make_unique<T>();
         T& ref = *c;
+        setHandlers(ref, handlersOf<T>());
         attach(std::move(c));
         return ref;
     }
@@ -114,6 +118,8 @@ class GameObject {
     /// stays in the scene. Characters riding a platform set it.
     bool rider() const { return rider_; }
     void setRider(bool rider) { rider_ = rider; }
+    /// The handlers any of its components has (Handles bits).
+    uint16_t handlers() const { return handlers_; }
 
     /// Removal is pending (takes effect at the end of the frame).
     bool removing() const { return removing_; }
@@ -130,6 +136,7 @@ class GameObject {
     friend class ObjectRef;
     explicit GameObject(World& world, std::string name, bool isTemplate);
     void attach(std::unique_ptr<Component> c);
+    static void setHandlers(Component& c, uint16_t handlers);
     void markTransformDirty();
     void updateWorldMatrix() const;
     void refreshShown(bool parentShown);
@@ -145,6 +152,7 @@ class GameObject {
     bool template_ = false;
     bool destroyed_ = false;
     bool rider_ = false;
+    uint16_t handlers_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -49,7 +49,7 @@ const ClassInfo* Registry::find(std::type_index type) const {
 bool findUnsetRequired(const GameObject& root, const GameObject*& object, std::string& field) {
     for (auto& c : root.components())
         for (const FieldInfo& f : c->classInfo().fields)
-            if (f.required && !f.isSet(*c)) {
+            if ((f.required || (f.requiredIf && f.requiredIf(*c))) && !f.isSet(*c)) {
                 object = &root;
                 field = c->classInfo().name + "." + f.name;
                 return true;

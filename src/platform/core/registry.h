@@ -40,6 +40,8 @@ struct FieldInfo {
     std::function<void(Component& dst, const Component& src, const CopyMap& map)> copy;
     /// The scene must set this field: a scene or level that leaves it empty is refused when it loads.
     bool required = false;
+    /// Required only while this holds for the component (after its fields are set); empty: see above.
+    std::function<bool(const Component& c)> requiredIf;
     /// Whether the field holds a value: a reference to an object, a non-empty list of such.
     std::function<bool(const Component& c)> isSet;
 };
@@ -61,6 +63,8 @@ struct ClassInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
+    /// The handlers the class overrides (Handles bits).
+    uint16_t handlers = Handles::All;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 
@@ -123,6 +127,15 @@ class ClassBuilder {
         return *this;
     }
 
+    /// Like required(), but only for a component whose other fields make this one needed:
+    /// `c.field("pos1", &Lever::pos1).requiredIf([](const Lever& l) { return bool(l.target); });`.
+    ClassBuilder& requiredIf(std::function<bool(const T&)> when) {
+        info_.fields.back().requiredIf = [when = std::move(when)](const Component& c) {
+            return when(static_cast<const T&>(c));
+        };
+        return *this;
+    }
+
     /// A static play flag, shown in the dump under "Class.name".
     template <class V>
     ClassBuilder& staticField(std::string name, V* var) {
@@ -160,6 +173,7 @@ struct Registrar {
     explicit Registrar(const char* name) {
         ClassInfo& info = Registry::instance().add(name, typeid(T));
         info.make = [] { return std::unique_ptr<Component>(new T()); };
+        info.handlers = handlersOf<T>();
         ClassBuilder<T> b(info);
         T::describe(b);
     }

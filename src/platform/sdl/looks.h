@@ -41,6 +41,8 @@ void addTerrainLooks(LookSet& set);
 void addMechanismLooks(LookSet& set);
 /// The props' moving looks (looks_props.cpp).
 void addPropLooks(LookSet& set);
+/// Levers, pressure buttons and the countdown bar (looks_devices.cpp).
+void addDeviceLooks(LookSet& set);
 void addFireLooks(LookSet& set);
 void addIceLooks(LookSet& set);
 void addUiLooks(LookSet& set);

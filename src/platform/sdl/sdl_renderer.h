@@ -39,8 +39,10 @@ struct LookPlacement {
 
 class SdlRenderer : public Renderer {
   public:
-    /// Paints every look and opens the font; `sdl` must outlive this renderer.
-    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH);
+    /// Opens the font; the looks come from `painting` (LookLibrary::paintInBackground) when given,
+    /// else they are painted now. `sdl` must outlive this renderer.
+    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
+                         std::shared_future<LookSet> painting = {});
     ~SdlRenderer() override;
 
     /// Draws one frame into the renderer's current target (it is not presented here).

@@ -105,8 +105,13 @@ void LevelBuilder::readUnits() {
         if (p->type != "float" && p->type != "int")
             fail(map_.file + ": map property 'pixelsPerUnit'",
                  "expected a float, got a " + p->type + " property");
-        units_.ppu = p->value.get<float>();
-        if (!(units_.ppu > 0)) fail(map_.file + ": map property 'pixelsPerUnit'", "must be above 0");
+        // Within this range every pixel coordinate a map may hold lands within the scene number
+        // limit, far from where float sums overflow.
+        double ppu = p->value.get<double>();
+        if (!(ppu >= 1 && ppu <= 10000))
+            fail(map_.file + ": map property 'pixelsPerUnit'",
+                 "must lie between 1 and 10000, got " + detail::describeJson(p->value));
+        units_.ppu = static_cast<float>(ppu);
     }
     units_.tileW = map_.tileWidth / units_.ppu;
     units_.tileH = map_.tileHeight / units_.ppu;
