@@ -84,6 +84,7 @@ enum class EventKind : uint8_t { Begin, Persist, End };
 struct ContactEvent {
     EventKind kind;
     PairContact pair;
+    bool sent = false;  // an end delivered early, when one of its colliders left meanwhile
 };
 
 struct TriggerPair {
@@ -100,6 +101,7 @@ struct TriggerEvent {
     Collider* a;
     Collider* b;
     uint32_t epochA, epochB;
+    bool sent = false;  // an exit delivered early, when one of its colliders left meanwhile
 };
 
 /// One Box2D contact of a collider pair, before pairs are merged.
@@ -153,6 +155,8 @@ struct Physics::Impl : b2ContactListener {
     std::vector<std::pair<uint64_t, bool>> passing;  // one-way pairs: true while the other passes
     std::vector<detail::TriggerPair> triggerPairs;   // sorted by key
     std::vector<detail::TriggerEvent> triggerEvents;
+    // The event being delivered; npos while none is.
+    size_t contactCursor = SIZE_MAX, triggerCursor = SIZE_MAX;
 
     // Components joining and leaving (physics_bodies.cpp).
     void addBody(RigidBody& rb);

@@ -174,9 +174,10 @@ void Physics::Impl::updateTriggers() {
 }
 
 void Physics::Impl::deliverTriggers() {
-    for (size_t i = 0; i < triggerEvents.size(); ++i) {
-        const detail::TriggerEvent& e = triggerEvents[i];
-        if (epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
+    for (triggerCursor = 0; triggerCursor < triggerEvents.size(); ++triggerCursor) {
+        const detail::TriggerEvent& e = triggerEvents[triggerCursor];
+        // Nothing of a collider that left since the events were queued: its exits went out then.
+        if (e.sent || epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
         if (e.kind != EventKind::End) {
             auto it = findPair(triggerPairs, e.key);
             if (it == triggerPairs.end() || it->key != e.key) continue;  // a handler took one side out
@@ -184,6 +185,7 @@ void Physics::Impl::deliverTriggers() {
         }
         sendTrigger(e.kind, *e.a, *e.b);
     }
+    triggerCursor = SIZE_MAX;
 }
 
 void Physics::Impl::sendTrigger(EventKind kind, Collider& a, Collider& b) {
@@ -201,6 +203,15 @@ void Physics::Impl::sendTrigger(EventKind kind, Collider& a, Collider& b) {
 }
 
 void Physics::Impl::endTriggersOf(Collider& c, bool sendEvents) {
+    // Exits of this step not delivered yet go out now, with the collider's other exits.
+    for (size_t i = triggerCursor == SIZE_MAX ? triggerEvents.size() : triggerCursor + 1;
+         i < triggerEvents.size(); ++i) {
+        detail::TriggerEvent& e = triggerEvents[i];
+        if (e.kind != EventKind::End || e.sent || (e.a != &c && e.b != &c)) continue;
+        if (epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
+        e.sent = true;
+        if (sendEvents) sendTrigger(EventKind::End, *triggerEvents[i].a, *triggerEvents[i].b);
+    }
     for (;;) {
         auto it = std::find_if(triggerPairs.begin(), triggerPairs.end(),
                                [&](const detail::TriggerPair& p) { return p.a == &c || p.b == &c; });
