@@ -93,6 +93,8 @@ struct TriggerPair {
     Collider* b = nullptr;
     uint32_t stamp = 0;      // last step the overlap was confirmed
     bool announced = false;  // its entered event has been delivered
+    bool heard = false;      // some object of either side has a stay handler...
+    uint32_t heardAt = 0;    // ...as of this GameObject::handlerGeneration()
 };
 
 struct TriggerEvent {
@@ -145,6 +147,7 @@ struct Physics::Impl : b2ContactListener {
     std::vector<HingeJoint*> pendingJoints;
     std::vector<Collider*> colliders;  // joined, serial order
     std::vector<Collider*> movedColliders;  // joined ones whose shape may have moved in this step
+    std::vector<uint32_t> movedSerials;     // their serials, in order
     std::vector<HingeJoint*> joints;   // built
     bool structureDirty = false;
 

@@ -153,12 +153,23 @@ void Physics::Impl::updateTriggers() {
         }
     }
 
+    // Whether a side moved, told by the serials in the pair's key: pairs whose sides stayed put (most
+    // of them: terrain and the areas on it) are passed over without looking at their colliders.
+    movedSerials.clear();
+    for (Collider* c : movedColliders) movedSerials.push_back(c->serial());
+    auto movedSerial = [&](uint32_t s) {
+        return !movedSerials.empty() && std::binary_search(movedSerials.begin(), movedSerials.end(), s);
+    };
+    uint32_t generation = GameObject::handlerGeneration();
+
     // Pairs are kept sorted by key, so the events come out in collider serial order.
     triggerEvents.clear();
     size_t kept = 0;
     for (size_t i = 0; i < triggerPairs.size(); ++i) {
         detail::TriggerPair p = triggerPairs[i];
-        if (p.stamp != stepIndex && (moved(*p.a) || moved(*p.b))) {
+        bool sideMoved = movedSerial(static_cast<uint32_t>(p.key >> 32)) ||
+                         movedSerial(static_cast<uint32_t>(p.key & 0xffffffffu));
+        if (p.stamp != stepIndex && sideMoved) {
             if (p.announced)
                 triggerEvents.push_back({EventKind::End, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
             continue;
@@ -166,7 +177,11 @@ void Physics::Impl::updateTriggers() {
         p.stamp = stepIndex;
         EventKind kind = p.announced ? EventKind::Persist : EventKind::Begin;
         // A pair staying inside goes out only to objects with a handler for it.
-        if (kind == EventKind::Begin || detail::hears(*p.a, kind, true) || detail::hears(*p.b, kind, true))
+        if (kind == EventKind::Persist && p.heardAt != generation) {
+            p.heard = detail::hears(*p.a, kind, true) || detail::hears(*p.b, kind, true);
+            p.heardAt = generation;
+        }
+        if (kind == EventKind::Begin || p.heard)
             triggerEvents.push_back({kind, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
         triggerPairs[kept++] = p;
     }
