@@ -3,9 +3,11 @@
 // canvases on top, and the simulated ad overlays above everything.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
 
@@ -41,7 +43,7 @@ class SdlRenderer : public Renderer {
     /// Opens the font; the looks come from `painting` (LookLibrary::paintInBackground) when given,
     /// else they are painted now. `sdl` must outlive this renderer.
     explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
-                         std::shared_future<LookSet> painting = {});
+                         std::shared_future<PackedLooks> painting = {});
     ~SdlRenderer() override;
 
     /// Draws one frame into the renderer's current target (it is not presented here).
@@ -62,11 +64,16 @@ class SdlRenderer : public Renderer {
     /// Draws text into a target-pixel rectangle: align 0 left / 1 centre / 2 right, centred vertically.
     void drawText(const std::string& text, float pixelSize, float x, float y, float w, float h, int align,
                   Color c);
+    /// The last frame drew the backdrop and terrain from their baked picture.
+    bool drewBakedStills() const { return drewBaked_; }
     /// The world's real time at the frame being drawn (drives animated looks).
     double clock() const { return clock_; }
 
   private:
     void drawWorld(World& world);
+    /// Draws the camera's background and the still pictures into bake_; false when the renderer
+    /// has no render targets.
+    bool bakeStills(const SDL_Rect& area, Color bg, const std::function<void()>& drawStills);
     void drawUi(World& world);
     void drawAdOverlay(World& world);
     /// Seconds the object has been showing `look` (restarts when its look changes).
@@ -84,6 +91,18 @@ class SdlRenderer : public Renderer {
     };
     std::unordered_map<uint64_t, Shown> shown_;
     uint64_t frame_ = 0;
+    // The baked still pictures: the signature of what was baked, and of the last frame's stills
+    // (a picture is baked once it has stayed the same for two frames).
+    SDL_Texture* bake_ = nullptr;
+    int bakeW_ = 0, bakeH_ = 0;
+    uint64_t bakedSig_ = 0, lastSig_ = 0;
+    bool drewBaked_ = false;
+    struct Still {
+        const LookTextures* look;
+        LookPlacement at;
+        bool visible;
+    };
+    std::vector<Still> stills_;  // this frame's, kept for its capacity
 };
 
 }  // namespace ef
