@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.assetRoot.empty()) options.assetRoot = ef::defaultAssetRoot();
+    if (error = ef::checkAssetRoot(options.assetRoot); !error.empty()) {
+        std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
+        return 1;
+    }
     if (!options.headless) return ef::runDesktop(options);
     int code = ef::runHeadless(options, error, ef::renderScreenshot);
     if (code != 0) std::fprintf(stderr, "emberfrost: %s\n", error.c_str());

@@ -33,13 +33,29 @@ std::string usageText() {
            "  --windowed          window mode (default)\n"
            "  --fullscreen        full-screen window (F11 switches while playing)\n"
            "  --mute              no sound\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "keys in a window:\n"
+           "  arrows or WASD      run and jump; on a panel, move the focus (Tab too)\n"
+           "  Tab or Space        swap the characters; on a panel, Enter or Space presses\n"
+           "  Escape              pause, and the back key on every panel\n"
+           "  F11                 full screen on and off\n"
+           "  gamepad             stick or d-pad run and move the focus, A jumps and presses,\n"
+           "                      X or Y swaps, B is back, Start pauses\n";
 }
 
 std::string defaultAssetRoot() {
     std::error_code ec;
     if (std::filesystem::is_directory("assets", ec)) return "assets";
     return EF_SOURCE_DIR "/assets";
+}
+
+std::string checkAssetRoot(const std::string& root) {
+    std::error_code ec;
+    auto st = std::filesystem::status(root, ec);
+    if (st.type() == std::filesystem::file_type::directory) return {};
+    if (st.type() == std::filesystem::file_type::not_found || ec)
+        return "--assets: the asset folder '" + root + "' does not exist";
+    return "--assets: '" + root + "' is not a folder";
 }
 
 std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help) {

@@ -13,6 +13,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scenes.h"
 #include "platform/core/services.h"
+#include "platform/core/start_hooks.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -37,6 +38,9 @@ int runHeadless(const RunOptions& options, std::string& error, const ScreenshotW
         error = "--screenshot: this build has no drawing backend";
         return 1;
     }
+    if (error = checkAssetRoot(options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot);
+        !error.empty())
+        return 1;
     std::vector<ScriptEvent> events;
     if (!options.inputScript.empty()) {
         if (error = loadInputScript(options.inputScript, events); !error.empty()) return 1;
@@ -72,6 +76,7 @@ int runHeadless(const RunOptions& options, std::string& error, const ScreenshotW
         error = world.fatalError();
         return 1;
     }
+    runStartHooks(world);
     error = options.scenePath.empty()
                 ? world.scenes().loadNow(options.build.value_or(0))
                 : world.scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));

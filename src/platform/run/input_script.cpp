@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "platform/core/text_file.h"
 #include "platform/media/camera.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -111,6 +112,20 @@ std::string parseLine(const std::string& line, ScriptEvent& e, bool& any) {
     return "unknown event '" + what + "' (key, pad, pointer, ui, focus)";
 }
 
+// A scripted press or release happens where the object is: the primary pointer moves to the centre
+// of its UI rectangle and goes down or up, as a finger on it would (components that watch the
+// pointer see it). An object without a rectangle leaves the pointer where it is.
+void pointerTo(World& world, const std::string& path, bool down) {
+    GameObject* obj = world.find(path);
+    const UiRect* rect = obj ? obj->get<UiRect>() : nullptr;
+    Vec2 at = world.input().primary().screen;
+    if (rect) {
+        Rect r = rect->screenRect();
+        at = {r.x + r.w / 2, r.y + r.h / 2};
+    }
+    world.input().queueScriptedPointer(at, down);
+}
+
 }  // namespace
 
 std::string parseInputScript(const std::string& text, const std::string& file,
@@ -136,9 +151,9 @@ std::string parseInputScript(const std::string& text, const std::string& file,
 }
 
 std::string loadInputScript(const std::string& path, std::vector<ScriptEvent>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot open the input script";
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, problem;
+    // A long recorded session is a few megabytes; beyond this it is no script.
+    if (readTextFile(path, text, problem, 8u << 20) != ReadFault::None) return path + ": " + problem;
     return parseInputScript(text, path, out);
 }
 
@@ -174,12 +189,16 @@ void applyScriptEvent(World& world, const ScriptEvent& e) {
             world.input().queuePointerUp(0);
             break;
         case ScriptEvent::UiPress:
+            pointerTo(world, e.path, true);
             world.ui().queuePress(e.path);
             break;
         case ScriptEvent::UiRelease:
+            pointerTo(world, e.path, false);
             world.ui().queueRelease(e.path);
             break;
         case ScriptEvent::UiClick:
+            pointerTo(world, e.path, true);
+            pointerTo(world, e.path, false);
             world.ui().queueClick(e.path);
             break;
         case ScriptEvent::FocusLost:

@@ -16,6 +16,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/core/services.h"
+#include "platform/core/start_hooks.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -176,6 +177,8 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (options.mute) world_->audio().setMuted(true);
 
     renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH, std::move(painting));
+    world_->setRenderer(renderer_.get());
+    runStartHooks(*world_);
     error = options.scenePath.empty()
                 ? world_->scenes().loadNow(options.build.value_or(0))
                 : world_->scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));

@@ -163,7 +163,8 @@ void paintAllLooks(const std::function<void(LookSet&&)>& done) {
     // Painting is plain arithmetic on images of our own, so the groups paint side by side; each
     // group is handed on from its own thread as soon as it is painted.
     std::vector<std::future<void>> parts;
-    for (auto* group : {addFireLooks, addIceLooks, addMechanismLooks, addTerrainLooks, addUiLooks})
+    for (auto* group : {addFireLooks, addIceLooks, addMechanismLooks, addPropLooks, addDeviceLooks,
+                        addTerrainLooks, addUiLooks, addFrontendLooks})
         parts.push_back(std::async(std::launch::async, [group, &done] {
             LookSet s;
             group(s);

@@ -40,6 +40,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath, std::sh
 
 SdlRenderer::~SdlRenderer() {
     if (bake_) SDL_DestroyTexture(bake_);
+    for (auto& [name, t] : runtime_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
 void SdlRenderer::targetSize(int& w, int& h) const {

@@ -21,6 +21,7 @@ namespace ef {
 
 class World;
 class Log;
+struct Rect;
 
 /// Where and how one look is drawn, in target pixels.
 struct LookPlacement {
@@ -66,6 +67,10 @@ class SdlRenderer : public Renderer {
                   Color c);
     /// The last frame drew the backdrop and terrain from their baked picture.
     bool drewBakedStills() const { return drewBaked_; }
+    /// Draws a picture made at run time (a downloaded image) over a rectangle of target pixels,
+    /// uploading it first when it is new or changed; false when the world has no picture by that name.
+    bool drawRuntimePicture(World& world, const std::string& name, float x, float y, float w, float h,
+                            Color tint);
     /// The world's real time at the frame being drawn (drives animated looks).
     double clock() const { return clock_; }
 
@@ -76,6 +81,8 @@ class SdlRenderer : public Renderer {
     bool bakeStills(const SDL_Rect& area, Color bg, const std::function<void()>& drawStills);
     void drawUi(World& world);
     void drawAdOverlay(World& world);
+    /// The keyboard focus: a frame around a rectangle of the reference screen.
+    void drawFocusRing(const Rect& r);
     /// Seconds the object has been showing `look` (restarts when its look changes).
     double lookAge(uint64_t serial, const std::string& look);
 
@@ -103,6 +110,11 @@ class SdlRenderer : public Renderer {
         bool visible;
     };
     std::vector<Still> stills_;  // this frame's, kept for its capacity
+    struct RuntimeTexture {
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+    };
+    std::unordered_map<std::string, RuntimeTexture> runtime_;
 };
 
 }  // namespace ef

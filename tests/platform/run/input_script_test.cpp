@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/run/input_script.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_widgets.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -117,7 +119,7 @@ TEST(InputScript, BadLinesNameTheirLine) {
 class InputWatch : public ef::Component {
   public:
     static void describe(ef::ClassBuilder<InputWatch>&) {}
-    std::vector<uint64_t> spaceDown, spaceHeld, spaceUp, pointerDown;
+    std::vector<uint64_t> spaceDown, spaceHeld, spaceUp, pointerDown, pointerHeld, pointerUp;
     std::vector<ef::Vec2> pointerAt;
     void onFrame() override {
         uint64_t f = world().frameCount();
@@ -129,6 +131,8 @@ class InputWatch : public ef::Component {
             pointerDown.push_back(f);
             pointerAt.push_back(in.primary().screen);
         }
+        if (in.primary().held) pointerHeld.push_back(f);
+        if (in.primary().wentUp) pointerUp.push_back(f);
     }
 };
 EF_COMPONENT(InputWatch);
@@ -153,6 +157,37 @@ TEST(InputScript, EventsTakeEffectInTheirFrame) {
     EXPECT_NEAR(watch.pointerAt[1].x, 1280, 1e-3);
     EXPECT_NEAR(watch.pointerAt[1].y, 720, 1e-3);
     EXPECT_EQ(player.remaining(), 0u);
+}
+
+TEST(InputScript, UiEventsPutThePrimaryPointerOnTheObject) {
+    // A scripted press is a finger on the button: components watching the pointer see it go down
+    // at the button's centre, and up again on release; a click does both in one frame.
+    ef::World w;
+    auto& watch = w.createObject("watch").add<InputWatch>();
+    ef::GameObject& canvas = w.createObject("Canvas");
+    canvas.add<ef::Canvas>();
+    ef::GameObject& button = w.createObject("Button", &canvas);
+    auto& rect = button.add<ef::UiRect>();
+    rect.anchoredPosition = {300, 100};
+    rect.sizeDelta = {200, 80};
+    button.add<ef::PressRelease>();
+    ef::InputScriptPlayer player(parse("2 ui press Canvas/Button\n4 ui release Canvas/Button\n"
+                                       "6 ui click Canvas/Button\n8 ui press Canvas/Nobody\n"));
+    for (uint64_t f = 1; f <= 9; ++f) {
+        player.feed(w, f);
+        w.runFrame(1.0 / 60);
+    }
+    ef::Rect r = rect.screenRect();
+    ef::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    EXPECT_NE(centre, (ef::Vec2{640, 360}));
+    EXPECT_EQ(watch.pointerDown, (std::vector<uint64_t>{2, 6, 8}));
+    ASSERT_EQ(watch.pointerAt.size(), 3u);
+    EXPECT_EQ(watch.pointerAt[0], centre);
+    EXPECT_EQ(watch.pointerAt[1], centre);
+    EXPECT_EQ(watch.pointerAt[2], centre);  // no such object: the pointer stays where it was
+    EXPECT_EQ(watch.pointerHeld, (std::vector<uint64_t>{2, 3, 8, 9}));
+    EXPECT_EQ(watch.pointerUp, (std::vector<uint64_t>{4, 6}));
+    EXPECT_TRUE(w.log().contains("ui press: no object at 'Canvas/Nobody'"));
 }
 
 }  // namespace
