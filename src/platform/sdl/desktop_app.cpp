@@ -121,7 +121,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     }
 
     // The looks paint on worker threads while the window, the world and the scene come up.
-    std::shared_future<LookSet> painting = LookLibrary::paintInBackground();
+    std::shared_future<PackedLooks> painting = LookLibrary::paintInBackground();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
