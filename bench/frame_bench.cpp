@@ -1,12 +1,139 @@
-// A frame of 1,000 objects with trivial components, and tag look-up. The frame benchmark also counts
-// heap allocations: a steady-state frame should make none.
+// Whole frames of the first easy level, headless, counting every heap allocation of the process (the
+// malloc family): a steady frame should make none. And the cost of a bigger level: the same two
+// characters with 16 copies of the level's static terrain against the level as shipped.
+//
+//   BM_LevelFrameIdle        the level standing still (no input), past its first two seconds
+//   BM_LevelFrameMoving      frames 40 to 240 of the level's solution: the ice character runs right,
+//                            jumps the fire pit and climbs the hill
+//   BM_LevelTerrainX1 / X16  the solution's frames 40 to 240 with the shipped terrain / with 15 more
+//                            copies of it beside the level
+//
+// Counters: allocs_per_frame (allocations in the timed frames / timed frames).
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "counting_allocator.h"
+#include "platform/ads/ads_simulated.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/run/input_script.h"
+#include "platform/scene/scenes.h"
+#include "ratio_reporter.h"
 
 namespace {
+
+constexpr double kFrame = 1.0 / 60;
+const std::string kAssets = std::string(EF_SOURCE_DIR) + "/assets";
+const std::string kSolution = std::string(EF_SOURCE_DIR) + "/tests/levels/easy_01.txt";
+
+/// Easy level 1 loaded headless (as `--headless --build 2 --ads instant` runs it), optionally playing
+/// its solution script and with extra copies of its terrain.
+class LevelPlay {
+  public:
+    LevelPlay(bool solution, int terrainCopies) : player_({}) {
+        std::string err;
+        ads_ = ef::SimulatedAdNetwork::create("instant", err);
+        ef::WorldOptions wo;
+        wo.assetRoot = kAssets;
+        world_ = std::make_unique<ef::World>(wo);
+        world_->setAds(ads_.get());
+        ads_->attach(world_.get());
+        if (err.empty()) err = world_->scenes().loadNow("levels/easy_01.tmj");
+        std::vector<ef::ScriptEvent> events;
+        if (err.empty() && solution) err = ef::loadInputScript(kSolution, events);
+        player_ = ef::InputScriptPlayer(std::move(events));
+        if (err.empty()) err = copyTerrain(terrainCopies);
+        error_ = err;
+    }
+    ~LevelPlay() {
+        if (ads_) ads_->attach(nullptr);
+        if (world_) world_->setAds(nullptr);
+        world_.reset();
+    }
+
+    const std::string& error() const { return error_; }
+    uint64_t frame() const { return frame_; }
+
+    void runFrame() {
+        player_.feed(*world_, ++frame_);
+        world_->runFrame(kFrame);
+    }
+    void runUntil(uint64_t frame) {
+        while (frame_ < frame) runFrame();
+    }
+
+  private:
+    // Copies of the terrain stacked 60 units apart below the level, out of the characters' way.
+    std::string copyTerrain(int copies) {
+        if (copies == 0) return "";
+        ef::GameObject* terrain = world_->find("Terrain");
+        if (!terrain) return "easy_01 has no Terrain object";
+        ef::Vec3 at = terrain->position();
+        for (int i = 1; i <= copies; ++i) world_->spawn(*terrain, {at.x, at.y - 60.0f * float(i), at.z}, 0);
+        return "";
+    }
+
+    std::unique_ptr<ef::SimulatedAdNetwork> ads_;
+    std::unique_ptr<ef::World> world_;
+    ef::InputScriptPlayer player_;
+    uint64_t frame_ = 0;
+    std::string error_;
+};
+
+/// Times frames [first, last] of a level play made by `make`, again and again on fresh plays (built
+/// and run up to `first` untimed), and counts the allocations of the timed frames.
+template <class Make>
+void timeFrames(benchmark::State& state, Make make, uint64_t first, uint64_t last) {
+    std::unique_ptr<LevelPlay> play;
+    long allocations = 0, frames = 0;
+    auto fresh = [&] {
+        play.reset();
+        play = make();
+        if (play->error().empty()) play->runUntil(first - 1);
+    };
+    fresh();
+    if (!play->error().empty()) {
+        state.SkipWithError(play->error().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (play->frame() >= last) {
+            state.PauseTiming();
+            fresh();
+            state.ResumeTiming();
+        }
+        long before = gAllocations.load(std::memory_order_relaxed);
+        play->runFrame();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
+void BM_LevelFrameIdle(benchmark::State& state) {
+    timeFrames(state, [] { return std::make_unique<LevelPlay>(false, 0); }, 121, UINT64_MAX);
+}
+BENCHMARK(BM_LevelFrameIdle);
+
+void BM_LevelFrameMoving(benchmark::State& state) {
+    timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 0); }, 40, 240);
+}
+BENCHMARK(BM_LevelFrameMoving);
+
+void BM_LevelTerrainX1(benchmark::State& state) {
+    timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 0); }, 40, 240);
+}
+BENCHMARK(BM_LevelTerrainX1);
+
+void BM_LevelTerrainX16(benchmark::State& state) {
+    timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 15); }, 40, 240);
+}
+BENCHMARK(BM_LevelTerrainX16);
+
+// A frame of 1,000 objects with trivial components.
 class Spinner : public ef::Component {
   public:
     float angle = 0;
@@ -19,11 +146,11 @@ EF_COMPONENT(Spinner);
 void BM_FrameOf1000Objects(benchmark::State& state) {
     ef::World world;
     for (int i = 0; i < 1000; ++i) world.createObject("o" + std::to_string(i)).add<Spinner>();
-    for (int i = 0; i < 10; ++i) world.runFrame(1.0 / 60);  // past first ticks and start-up growth
+    for (int i = 0; i < 10; ++i) world.runFrame(kFrame);  // past first ticks and start-up growth
     long before = gAllocations.load();
     long frames = 0;
     for (auto _ : state) {
-        world.runFrame(1.0 / 60);
+        world.runFrame(kFrame);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
@@ -38,6 +165,9 @@ void BM_TagLookup(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(world.findWithTag("Player"));
 }
 BENCHMARK(BM_TagLookup);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runWithRatios(argc, argv, {{"BM_LevelTerrainX16", "BM_LevelTerrainX1"}});
+}

@@ -6,6 +6,7 @@
 #include "platform/run/command_line.h"
 #include "platform/run/desktop.h"
 #include "platform/run/headless.h"
+#include "platform/sdl/screenshot.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!options.headless) return ef::runDesktop(options);
-    int code = ef::runHeadless(options, error);
+    int code = ef::runHeadless(options, error, ef::renderScreenshot);
     if (code != 0) std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
     return code;
 }

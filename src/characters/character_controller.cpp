@@ -3,6 +3,7 @@
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/core/world.h"
@@ -32,6 +33,8 @@ bool isWallNormal(ef::Vec2 n) {
 void CharacterController::onCreate() {
     playerSpeed = 3.0f;
     jumped = true;
+    // The character rides what it stands on by becoming its child; it must never go with it.
+    object().setRider(true);
 }
 
 void CharacterController::onFirstTick() {
@@ -218,7 +221,9 @@ void CharacterController::onContactEnd(const ef::Contact& c) {
         object().setParent(nullptr, true);
         setBool("isRun", false);
     }
-    if (c.other == ObjCan.get()) ObjCan.reset();
+    // Pressed against a wall, the feet's contact ends while the body's goes on: the wall stays the
+    // blocking object until no collider of the character touches it.
+    if (c.other == ObjCan.get() && !(c.other && world().physics().touching(object(), *c.other))) ObjCan.reset();
     if (rules_.snowRearmsJump) {
         if (c.otherTag == "snow") {
             playerSpeed = 3.0f;

@@ -36,6 +36,21 @@ TEST(Running, OnAFloorAlongItsNormal) {
     EXPECT_NEAR(fire.object().position().x, 2.5f, 0.1f);  // stops when released
 }
 
+TEST(Riding, ACharacterOnARemovedObjectIsDetachedAndFalls) {
+    Stage s;
+    s.floor();
+    auto& shelf = s.block("Shelf", {0, 2.5f}, {3, 1});
+    auto& fire = s.fire({0, 3 + kStandHeight + 0.05f});
+    s.run(30);
+    ASSERT_EQ(fire.object().parent(), &shelf);
+    s.world.remove(shelf);
+    s.run(60);
+    ASSERT_TRUE(fire.object().shown()) << "removed with what it stood on";
+    EXPECT_EQ(fire.object().parent(), s.world.find("Floor"));  // fell and landed on the floor
+    EXPECT_NEAR(fire.object().position().y, kStandHeight, 0.05f);
+    EXPECT_NEAR(fire.object().position().x, 0, 0.05f);
+}
+
 TEST(Running, LeftWinsWhenBothArePressedAndFlipsTheCharacter) {
     Stage s;
     s.floor();
@@ -96,6 +111,33 @@ TEST(Walls, BlockRunningIntoThemAndReleaseRunningAway) {
     s.run(30);
     EXPECT_FALSE(fire.ObjCan);
     EXPECT_LT(fire.object().position().x, furthest - 0.8f);
+}
+
+TEST(Walls, AMovableBlockStaysTheBlockingObjectWhileAnyColliderTouchesIt) {
+    // The feet's contact with the block ends before the body's: the block stays the blocking object
+    // through it, so running into the block pushes it no further than the solver's contact does.
+    for (bool ice : {false, true}) {
+        SCOPED_TRACE(ice ? "ice" : "fire");
+        Stage s;
+        s.floor();
+        auto& block = s.block("Block", {1.5f, 0.5f}, {1, 1});
+        block.add<ef::RigidBody>().fixedRotation = true;
+        ef::Component& character = ice ? static_cast<ef::Component&>(s.ice({0, kStandHeight + 0.05f}))
+                                       : static_cast<ef::Component&>(s.fire({0, kStandHeight + 0.05f}));
+        auto& controller = static_cast<CharacterController&>(character);
+        InputManager::fire = !ice;
+        s.run(30);
+        s.key(ef::Key::Right, true);
+        s.run(60);  // up against the block
+        float start = block.position().x;
+        int blockedSteps = 0;
+        for (int i = 0; i < 120; ++i) {
+            s.run(1);
+            if (controller.ObjCan.get() == &block) ++blockedSteps;
+        }
+        EXPECT_EQ(blockedSteps, 120);
+        EXPECT_LT(block.position().x - start, 0.02f);
+    }
 }
 
 TEST(Jumping, OnlyOnHeldAndAgainAfterEachLandingWhileHeld) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "platform/core/world.h"
 
@@ -148,7 +149,7 @@ void SimulatedAdNetwork::update(float realDt) {
         if (initRemaining_ <= kEpsilon) {
             initialised_ = true;
             post(events().sdkInitializationCompleted);
-            if (!manual_) startLoad(AdKind::Rewarded);
+            if (!manual_) startLoad(AdKind::Rewarded, true);
             if (bannerWaitsForInit_) {
                 bannerWaitsForInit_ = false;
                 startLoad(AdKind::Banner);
@@ -156,6 +157,9 @@ void SimulatedAdNetwork::update(float realDt) {
         }
     }
     if (showing_ == AdOverlay::None || paused_) return;
+    // Without a pointer the overlay's one button is worked by Enter, Space or Escape, or the
+    // gamepad's A, B or Start; it is the focused button whenever it is shown.
+    if (interactive_ && world_ && closeKeyWentDown(world_->input()) && closeOverlay()) return;
     elapsed_ += realDt;
     if (showing_ == AdOverlay::Rewarded) {
         if (!rewardEarned_ && elapsed_ >= config_.rewardedLength - kEpsilon) {
@@ -168,8 +172,9 @@ void SimulatedAdNetwork::update(float realDt) {
     }
 }
 
-void SimulatedAdNetwork::startLoad(AdKind kind) {
+void SimulatedAdNetwork::startLoad(AdKind kind, bool byNetwork) {
     Load& l = load(kind);
+    if (l.state == Slot::Loading && !byNetwork) l.byNetwork = false;  // now asked for: it reports
     if (l.state != Slot::Empty) return;
     if (!initialised_ && kind == AdKind::Banner && !config_.offline) {
         // A level asks for its banner as it starts, often before the game has started the network:
@@ -185,6 +190,7 @@ void SimulatedAdNetwork::startLoad(AdKind kind) {
         return;
     }
     l.state = Slot::Loading;
+    l.byNetwork = byNetwork;
     l.fills = random01() < config_.fillRate;
     l.remaining = config_.loadLatency + static_cast<float>(random01()) * config_.loadLatencySpread;
 }
@@ -208,16 +214,20 @@ void SimulatedAdNetwork::finishLoad(AdKind kind) {
             else
                 post(events().interstitialLoadFailed, e);
             break;
-        case AdKind::Rewarded:
+        case AdKind::Rewarded: {
+            // A manual load reports its outcome; one the network started itself only announces a
+            // video that became available.
+            bool asked = manual_ && !l.byNetwork;
             if (l.fills) {
-                if (manual_) post(events().rewardedReady, i);
+                if (asked) post(events().rewardedReady, i);
                 post(events().rewardedAvailable, i);
-            } else if (manual_) {
+            } else if (asked) {
                 post(events().rewardedLoadFailed, e);
             } else {
-                startLoad(kind);  // the network keeps trying by itself, silently
+                startLoad(kind, true);  // the network keeps trying by itself, silently
             }
             break;
+        }
     }
 }
 
@@ -266,10 +276,17 @@ void SimulatedAdNetwork::endShow() {
     setBlocked(false);
     if (rewarded) {
         post(events().rewardedClosed, info(AdKind::Rewarded, showPlacement_));
-        if (!manual_) startLoad(AdKind::Rewarded);
+        // Like real networks, a new video becomes available a load's time after one was shown, with
+        // manual loading too.
+        startLoad(AdKind::Rewarded, true);
     } else {
         post(events().interstitialClosed, info(AdKind::Interstitial, showPlacement_));
     }
+}
+
+bool SimulatedAdNetwork::closeKeyWentDown(const Input& in) {
+    return in.wentDown(Key::Enter) || in.wentDown(Key::Space) || in.wentDown(Key::Escape) ||
+           in.wentDown(GamepadButton::A) || in.wentDown(GamepadButton::B) || in.wentDown(GamepadButton::Start);
 }
 
 bool SimulatedAdNetwork::closeOverlay() {

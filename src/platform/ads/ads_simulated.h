@@ -33,6 +33,7 @@
 namespace ef {
 
 class World;
+class Input;
 
 /// Tuning of the simulated network. All times in real seconds.
 struct SimulatedAdConfig {
@@ -140,13 +141,15 @@ class SimulatedAdNetwork : public AdNetwork {
         Slot state = Slot::Empty;  // Loaded: ready to show (the banner: on screen)
         float remaining = 0;       // real seconds until the outcome
         bool fills = false;        // drawn when the load starts, so outcomes follow the call order
+        bool byNetwork = false;    // started by the network itself, not asked for by a manual load
     };
 
-    void startLoad(AdKind kind);
+    void startLoad(AdKind kind, bool byNetwork = false);
     void finishLoad(AdKind kind);
     void show(AdKind kind, const std::string& placement);
     void endShow();
     void setBlocked(bool blocked);
+    static bool closeKeyWentDown(const Input& input);
     void log(const std::string& line);
     double random01();
     AdInfo info(AdKind kind, const std::string& placement = "") const;

@@ -1,9 +1,11 @@
 #pragma once
 // Components: the behaviour attached to scene objects, and the events the engine sends them.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
@@ -46,6 +48,25 @@ struct TriggerContact {
     Collider* otherCollider = nullptr;
 };
 
+/// The handlers a component class overrides, one bit each. The engine calls a component's handler
+/// only when its class has it, and keeps its frame lists to the components that do.
+struct Handles {
+    enum : uint16_t {
+        FirstTick = 1 << 0,
+        Frame = 1 << 1,
+        AfterFrame = 1 << 2,
+        PhysicsStep = 1 << 3,
+        ContactBegin = 1 << 4,
+        ContactPersist = 1 << 5,
+        ContactEnd = 1 << 6,
+        TriggerEnter = 1 << 7,
+        TriggerStay = 1 << 8,
+        TriggerExit = 1 << 9,
+        AppPause = 1 << 10,
+        All = (1 << 11) - 1
+    };
+};
+
 class Component {
   public:
     virtual ~Component();
@@ -64,6 +85,8 @@ class Component {
     /// Enabled and its object shown in the hierarchy: only active components get ticks and events.
     bool active() const { return active_; }
     bool created() const { return created_; }
+    /// The handlers this component's class overrides (Handles bits).
+    uint16_t handlers() const { return handlers_; }
 
     /// Starts a waiting routine owned by this component; it runs at once up to its first wait.
     void startRoutine(Routine r);
@@ -111,8 +134,48 @@ class Component {
     bool active_ = false;
     bool created_ = false;
     bool started_ = false;
-    uint32_t index_ = 0;  // position in the world's tick list
+    bool starting_ = false;                // waiting in the world's list for its first tick
+    uint16_t handlers_ = Handles::All;     // set from the class when the component is added
+    uint32_t index_ = 0;                   // position among its object's components
 };
+
+namespace detail {
+template <class P>
+struct MemberOf;
+template <class R, class C, class... A>
+struct MemberOf<R (C::*)(A...)> {
+    using type = C;
+};
+/// True when the member named by `P` is Component's own (not overridden).
+template <class P>
+constexpr bool isComponentsOwn = std::is_same_v<typename MemberOf<P>::type, Component>;
+}  // namespace detail
+
+/// The handlers T overrides. A handler T hides from outside (declared private or protected) counts
+/// as overridden.
+template <class T>
+constexpr uint16_t handlersOf() {
+    uint16_t mask = 0;
+#define EF_HANDLER_BIT(fn, bit)                                                               \
+    if constexpr (requires { &T::fn; }) {                                                     \
+        if constexpr (!detail::isComponentsOwn<decltype(&T::fn)>) mask |= Handles::bit;       \
+    } else {                                                                                  \
+        mask |= Handles::bit;                                                                 \
+    }
+    EF_HANDLER_BIT(onFirstTick, FirstTick)
+    EF_HANDLER_BIT(onFrame, Frame)
+    EF_HANDLER_BIT(onAfterFrame, AfterFrame)
+    EF_HANDLER_BIT(onPhysicsStep, PhysicsStep)
+    EF_HANDLER_BIT(onContactBegin, ContactBegin)
+    EF_HANDLER_BIT(onContactPersist, ContactPersist)
+    EF_HANDLER_BIT(onContactEnd, ContactEnd)
+    EF_HANDLER_BIT(onTriggerEnter, TriggerEnter)
+    EF_HANDLER_BIT(onTriggerStay, TriggerStay)
+    EF_HANDLER_BIT(onTriggerExit, TriggerExit)
+    EF_HANDLER_BIT(onAppPause, AppPause)
+#undef EF_HANDLER_BIT
+    return mask;
+}
 
 template <class T>
 Ref<T>::Ref(T* c) : owner_(c ? &static_cast<const Component*>(c)->object() : nullptr), ptr_(c) {}

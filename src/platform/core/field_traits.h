@@ -235,6 +235,31 @@ struct FieldTraits<Binding> {
     }
 };
 
+namespace detail {
+// Whether a field holds a value, for fields the scene must set. Plain values always do.
+template <class V>
+bool fieldSet(const V&) {
+    return true;
+}
+inline bool fieldSet(const ObjectRef& r) {
+    return static_cast<bool>(r);
+}
+template <class T>
+bool fieldSet(const Ref<T>& r) {
+    return static_cast<bool>(r);
+}
+inline bool fieldSet(const Binding& b) {
+    return static_cast<bool>(b.target) && !b.operation.empty();
+}
+template <class T>
+bool fieldSet(const std::vector<T>& v) {
+    if (v.empty()) return false;
+    for (auto& x : v)
+        if (!fieldSet(x)) return false;
+    return true;
+}
+}  // namespace detail
+
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static std::string typeName() { return "array of " + FieldTraits<T>::typeName(); }

@@ -265,10 +265,16 @@ Component& GameObject::add(const ClassInfo& cls) {
     return ref;
 }
 
+void GameObject::setHandlers(Component& c, uint16_t handlers) {
+    c.handlers_ = handlers;
+}
+
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     if (!c->class_) c->class_ = Registry::instance().find(std::type_index(typeid(ref)));
+    if (c->class_) c->handlers_ = c->class_->handlers;
+    handlers_ |= c->handlers_;
     components_.push_back(std::move(c));
     if (!template_) {
         world_->registerComponent(ref);

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: name, tag, layer, shown flag, parent and children, transform, components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace ef {
 class Component;
 class World;
 struct ClassInfo;
+template <class T>
+constexpr uint16_t handlersOf();  // component.h
 
 /// Layers with a meaning to the engine.
 enum Layer : int { kLayerDefault = 0, kLayerIgnoreRaycast = 2, kLayerUi = 5 };
@@ -50,6 +53,8 @@ class GameObject {
     const std::vector<GameObject*>& children() const { return children_; }
     /// Re-parents the object (nullptr: scene root). keepWorld keeps the world position, rotation, scale.
     void setParent(GameObject* parent, bool keepWorld = true);
+    /// Makes room for n children in all, so that adding them later allocates nothing.
+    void reserveChildren(size_t n) { children_.reserve(n); }
     /// Child by name (direct children only), or nullptr.
     GameObject* child(std::string_view name) const;
     /// Descendant by relative path "A/B/C", or nullptr.
@@ -101,11 +106,20 @@ class GameObject {
     T& add() {
         auto c = std::make_unique<T>();
         T& ref = *c;
+        setHandlers(ref, handlersOf<T>());
         attach(std::move(c));
         return ref;
     }
     /// Adds a component by registered class.
     Component& add(const ClassInfo& cls);
+
+    /// A rider is carried by whatever it is parented to, but does not belong to it: when that parent
+    /// (or one above it) is removed, the rider is detached first, keeping its world position, and
+    /// stays in the scene. Characters riding a platform set it.
+    bool rider() const { return rider_; }
+    void setRider(bool rider) { rider_ = rider; }
+    /// The handlers any of its components has (Handles bits).
+    uint16_t handlers() const { return handlers_; }
 
     /// Removal is pending (takes effect at the end of the frame).
     bool removing() const { return removing_; }
@@ -122,6 +136,7 @@ class GameObject {
     friend class ObjectRef;
     explicit GameObject(World& world, std::string name, bool isTemplate);
     void attach(std::unique_ptr<Component> c);
+    static void setHandlers(Component& c, uint16_t handlers);
     void markTransformDirty();
     void updateWorldMatrix() const;
     void refreshShown(bool parentShown);
@@ -136,6 +151,8 @@ class GameObject {
     bool keepAlive_ = false;
     bool template_ = false;
     bool destroyed_ = false;
+    bool rider_ = false;
+    uint16_t handlers_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -180,7 +180,15 @@ void World::remove(GameObject& obj) {
     if (obj.removing_ || obj.template_) return;
     obj.removing_ = true;
     anyMarked_ = true;
-    for (auto* c : obj.children_) remove(*c);
+    // Riders get off before the object goes; everything else goes with it.
+    std::vector<GameObject*> riders;
+    for (auto* c : obj.children_) {
+        if (c->rider_)
+            riders.push_back(c);
+        else
+            remove(*c);
+    }
+    for (auto* r : riders) r->setParent(nullptr, true);
 }
 
 void World::remove(GameObject& obj, float seconds) {
@@ -248,22 +256,36 @@ void World::tagChanged(GameObject& obj, const std::string& oldTag) {
 
 // --- Activation ------------------------------------------------------------------------------
 
-void World::registerComponent(Component& c) {
-    auto key = [](const Component* x) { return std::make_pair(x->object_->serial_, x->index_); };
-    c.index_ = static_cast<uint32_t>(c.object_->components_.size() - 1);
-    if (ticks_.empty() || key(ticks_.back()) < key(&c)) {
-        ticks_.push_back(&c);
-    } else {
-        auto pos = std::lower_bound(ticks_.begin(), ticks_.end(), &c,
-                                    [&](const Component* a, const Component* b) { return key(a) < key(b); });
-        ticks_.insert(pos, &c);
+bool World::runsBefore(const Component* a, const Component* b) {
+    return std::make_pair(a->object_->serial_, a->index_) < std::make_pair(b->object_->serial_, b->index_);
+}
+
+size_t World::insertInOrder(std::vector<Component*>& v, Component* c) {
+    if (v.empty() || runsBefore(v.back(), c)) {
+        v.push_back(c);
+        return v.size() - 1;
     }
+    auto pos = std::lower_bound(v.begin(), v.end(), c, runsBefore);
+    return static_cast<size_t>(v.insert(pos, c) - v.begin());
+}
+
+void World::registerComponent(Component& c) {
+    c.index_ = static_cast<uint32_t>(c.object_->components_.size() - 1);
+    insertInOrder(ticks_, &c);
+}
+
+void World::queueFirstTick(Component& c) {
+    c.starting_ = true;
+    size_t pos = insertInOrder(starting_, &c);
+    // One that lands behind the first-tick pass now running waits for the next frame's.
+    if (inFirstTicks_ && pos <= startCursor_) ++startCursor_;
 }
 
 void World::activate(Component& c, bool active) {
     if (c.active_ == active) return;
     c.active_ = active;
     if (active) {
+        if (!c.started_ && !c.starting_) queueFirstTick(c);
         c.onEnable();
     } else {
         c.onDisable();
@@ -295,31 +317,41 @@ void World::refreshActivation(GameObject& obj) {
 void World::broadcastAppPause(bool paused) {
     for (size_t i = 0; i < ticks_.size(); ++i) {
         Component* c = ticks_[i];
-        if (c->active_) c->onAppPause(paused);
+        if (c->active_ && (c->handlers_ & Handles::AppPause)) c->onAppPause(paused);
     }
 }
 
 // --- Frame -----------------------------------------------------------------------------------
 
 void World::runFirstTicks() {
-    for (size_t i = 0; i < ticks_.size(); ++i) {
-        Component* c = ticks_[i];
-        if (c->active_ && !c->started_) {
-            c->started_ = true;
-            c->onFirstTick();
-        }
+    // Components activated by a first tick run theirs in this pass when they come later in the
+    // order, else in the next frame's.
+    inFirstTicks_ = true;
+    for (startCursor_ = 0; startCursor_ < starting_.size(); ++startCursor_) {
+        Component* c = starting_[startCursor_];
+        c->starting_ = false;
+        if (!c->active_ || c->started_) continue;  // queued again when it is next activated
+        c->started_ = true;
+        if (c->handlers_ & Handles::PhysicsStep) insertInOrder(physicsSteps_, c);
+        if (c->handlers_ & Handles::Frame) insertInOrder(frameTicks_, c);
+        if (c->handlers_ & Handles::AfterFrame) insertInOrder(afterFrameTicks_, c);
+        if (c->handlers_ & Handles::FirstTick) c->onFirstTick();
     }
+    inFirstTicks_ = false;
+    if (!starting_.empty())
+        starting_.erase(std::remove_if(starting_.begin(), starting_.end(),
+                                       [](const Component* c) { return !c->starting_; }),
+                        starting_.end());
 }
 
+// Only first ticks start components, so these lists never change while a pass walks them.
 void World::runPhysics() {
     physicsAccumulator_ += time_.deltaTime();
     while (physicsAccumulator_ >= Time::kStep - 1e-6f) {
         physicsAccumulator_ -= Time::kStep;
         time_.setInStep(true);
-        for (size_t i = 0; i < ticks_.size(); ++i) {
-            Component* c = ticks_[i];
-            if (c->active_ && c->started_) c->onPhysicsStep();
-        }
+        for (Component* c : physicsSteps_)
+            if (c->active_) c->onPhysicsStep();
         physics_->step();
         time_.setInStep(false);
     }
@@ -345,10 +377,8 @@ void World::runFrame(double realDt) {
     runPhysics();
 
     phase_ = Phase::FrameTicks;
-    for (size_t i = 0; i < ticks_.size(); ++i) {
-        Component* c = ticks_[i];
-        if (c->active_ && c->started_) c->onFrame();
-    }
+    for (Component* c : frameTicks_)
+        if (c->active_) c->onFrame();
 
     phase_ = Phase::Routines;
     scheduler_->run(frame_);
@@ -357,10 +387,8 @@ void World::runFrame(double realDt) {
     animation_->advance(time_.deltaTime());
 
     phase_ = Phase::AfterFrame;
-    for (size_t i = 0; i < ticks_.size(); ++i) {
-        Component* c = ticks_[i];
-        if (c->active_ && c->started_) c->onAfterFrame();
-    }
+    for (Component* c : afterFrameTicks_)
+        if (c->active_) c->onAfterFrame();
     audio_->update(time_.realDeltaTime());
 
     phase_ = Phase::Draw;
@@ -412,9 +440,9 @@ void World::destroyMarked() {
         detail::ObjectSlots::release(o->slot_);
         o->generation_ = 0;
     }
-    ticks_.erase(
-        std::remove_if(ticks_.begin(), ticks_.end(), [](Component* c) { return c->object_->destroyed_; }),
-        ticks_.end());
+    auto gone = [](const Component* c) { return c->object_->destroyed_; };
+    for (auto* list : {&ticks_, &physicsSteps_, &frameTicks_, &afterFrameTicks_, &starting_})
+        list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
                    objects_.end());

@@ -68,7 +68,8 @@ class World {
     /// A prefab file loaded once (relative to the asset root) as a template; nullptr and a logged
     /// error when it cannot be loaded.
     GameObject* prefab(const std::string& path);
-    /// Removes the object and its children at the end of this frame.
+    /// Removes the object and its children at the end of this frame. Riders among the children
+    /// (GameObject::setRider) are detached at once instead, keeping their world position.
     void remove(GameObject& obj);
     /// Removes the object after `seconds` of game time.
     void remove(GameObject& obj, float seconds);
@@ -144,6 +145,11 @@ class World {
     friend class Scenes;
     GameObject& newObject(std::string name, GameObject* parent, bool isTemplate);
     void registerComponent(Component& c);
+    /// (object creation, component) order: the order of every per-component pass.
+    static bool runsBefore(const Component* a, const Component* b);
+    /// Inserts c into v in that order; returns its position.
+    static size_t insertInOrder(std::vector<Component*>& v, Component* c);
+    void queueFirstTick(Component& c);
     void refreshActivation(GameObject& obj);
     void activate(Component& c, bool active);
     void tagChanged(GameObject& obj, const std::string& oldTag);
@@ -173,6 +179,12 @@ class World {
     std::vector<std::unique_ptr<GameObject>> objects_;    // scene objects, creation order
     std::vector<std::unique_ptr<GameObject>> templates_;  // template objects
     std::vector<Component*> ticks_;                       // components, (object, component) order
+    // Started components with a physics-step, frame or after-frame handler, in the same order: a
+    // frame visits only the components that have something to do.
+    std::vector<Component*> physicsSteps_, frameTicks_, afterFrameTicks_;
+    std::vector<Component*> starting_;  // activated and waiting for their first tick, same order
+    size_t startCursor_ = 0;            // the one whose first tick runs now
+    bool inFirstTicks_ = false;
     std::unordered_map<std::string, std::vector<GameObject*>> tags_;
     struct DelayedRemoval {
         ObjectRef obj;

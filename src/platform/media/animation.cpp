@@ -9,9 +9,10 @@ namespace ef {
 void AnimationSystem::advance(float dt) {
     (void)world_;
     if (dt <= 0) return;
-    // Events may enable or disable animators; walk a copy and skip those no longer active.
-    std::vector<Animator*> now = animators_;
-    for (Animator* a : now)
+    // Events may enable or disable animators; walk a copy (kept, so steady frames allocate nothing)
+    // and skip those no longer active.
+    pass_.assign(animators_.begin(), animators_.end());
+    for (Animator* a : pass_)
         if (a->active()) a->advance(dt);
 }
 

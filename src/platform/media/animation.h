@@ -24,6 +24,7 @@ class AnimationSystem {
   private:
     World& world_;
     std::vector<Animator*> animators_;
+    std::vector<Animator*> pass_;  // the animators being advanced this frame
 };
 
 }  // namespace ef

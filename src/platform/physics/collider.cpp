@@ -31,6 +31,9 @@ void Collider::refresh() {
 }
 
 void Collider::onEnable() {
+    // Characters ride what they stand on by becoming its children: room for both, so that landing
+    // on a solid makes no allocation in the middle of play.
+    if (!isTrigger) object().reserveChildren(object().children().size() + 2);
     object().world().physics().impl().addCollider(*this);
 }
 

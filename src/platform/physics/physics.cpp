@@ -34,6 +34,7 @@ Physics::Impl::Impl(Physics& p, World& w) : physics(p), world(w), b2(detail::toB
     triggerEvents.reserve(64);
     passing.reserve(64);
     triggerPairs.reserve(256);
+    movedColliders.reserve(64);
 }
 
 Physics::Impl::~Impl() = default;
@@ -51,6 +52,7 @@ void Physics::Impl::step() {
     gatherContacts();
     deliverContacts();
     deliverTriggers();
+    movedColliders.clear();
     ++stepIndex;
 }
 
@@ -157,6 +159,10 @@ void Physics::step() {
 
 std::optional<RayHit> Physics::rayCast(Vec2 origin, Vec2 direction) const {
     return impl_->rayCast(origin, direction);
+}
+
+bool Physics::touching(const GameObject& a, const GameObject& b) const {
+    return impl_->objectsTouch(a, b);
 }
 
 }  // namespace ef

@@ -55,6 +55,10 @@ class Physics {
     /// unless the settings say otherwise, trigger areas. Sees objects moved by code since the last
     /// step. Empty for a zero direction or when nothing is met.
     std::optional<RayHit> rayCast(Vec2 origin, Vec2 direction) const;
+    /// Whether a collider of `a` touches a collider of `b` (an object's colliders include those of its
+    /// children when it has the body), as the last step found them, less the contacts ended since. In
+    /// a contact-end handler: whether another pair of colliders of the two objects still touches.
+    bool touching(const GameObject& a, const GameObject& b) const;
 
     /// Engine internals (physics_impl.h); not for game code.
     struct Impl;

@@ -177,11 +177,13 @@ void Physics::Impl::createBody(RigidBody& rb) {
     node->lastAngle = def.angle;
     rb.node_ = node.get();
     updateMass(*node);
+    rigidBodies.push_back(node.get());
     bodies.push_back(std::move(node));
 }
 
 void Physics::Impl::destroyBody(BodyNode& n) {
     if (!n.rigid) holders.erase(n.owner);
+    else eraseValue(rigidBodies, &n);
     b2.DestroyBody(n.body);
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i].get() == &n) {
@@ -259,6 +261,8 @@ void Physics::Impl::detach(Collider& c, bool sendEvents) {
                   passing.end());
     clearParts(c);
     eraseValue(colliders, &c);
+    eraseValue(movedColliders, &c);
+    cn.movedStep = 0;
     BodyNode& host = *cn.host;
     cn.host = nullptr;
     eraseValue(host.colliders, &c);
@@ -306,7 +310,7 @@ void Physics::Impl::buildParts(Collider& c) {
         cn.relRot = rp.rot;
         cn.relScale = rp.scale;
     }
-    cn.movedStep = stepIndex;
+    markMoved(c);
 }
 
 void Physics::Impl::clearParts(Collider& c) {

@@ -67,12 +67,26 @@ bool letsPass(b2Fixture* platform, int platformChild, b2Fixture* other, int othe
 }
 
 template <class C>
+uint16_t handlerFor(EventKind kind) {
+    if constexpr (std::is_same_v<C, Contact>)
+        return kind == EventKind::Begin     ? Handles::ContactBegin
+               : kind == EventKind::Persist ? Handles::ContactPersist
+                                            : Handles::ContactEnd;
+    else
+        return kind == EventKind::Begin     ? Handles::TriggerEnter
+               : kind == EventKind::Persist ? Handles::TriggerStay
+                                            : Handles::TriggerExit;
+}
+
+template <class C>
 void callHandlers(GameObject& o, EventKind kind, const C& contact) {
-    if (!o.shown()) return;
+    uint16_t handler = handlerFor<C>(kind);
+    // Nothing for the components of an object hidden meanwhile (by an earlier handler of this event).
+    if (!(o.handlers() & handler) || !o.shown()) return;
     auto& comps = o.components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component& x = *comps[i];
-        if (!x.active()) continue;
+        if (!x.active() || !(x.handlers() & handler)) continue;
         if constexpr (std::is_same_v<C, Contact>) {
             if (kind == EventKind::Begin)
                 x.onContactBegin(contact);
@@ -107,6 +121,13 @@ void detail::dispatch(Collider& c, EventKind kind, const Contact& contact) {
 
 void detail::dispatch(Collider& c, EventKind kind, const TriggerContact& contact) {
     dispatchTo(c, kind, contact);
+}
+
+bool detail::hears(const Collider& c, EventKind kind, bool trigger) {
+    uint16_t handler = trigger ? handlerFor<TriggerContact>(kind) : handlerFor<Contact>(kind);
+    if (c.object().handlers() & handler) return true;
+    RigidBody* rb = c.attachedBody();
+    return rb && (rb->object().handlers() & handler);
 }
 
 void Physics::Impl::PreSolve(b2Contact* contact, const b2Manifold*) {
@@ -236,6 +257,9 @@ void Physics::Impl::deliverContacts() {
         const detail::ContactEvent& e = contactEvents[i];
         const PairContact& p = e.pair;
         if (epochOf(*p.a) != p.epochA || epochOf(*p.b) != p.epochB) continue;
+        if (e.kind == EventKind::Persist && !detail::hears(*p.a, e.kind, false) &&
+            !detail::hears(*p.b, e.kind, false))
+            continue;
         if (e.kind != EventKind::End) {
             // Skipped when a handler took one of the colliders out (its end went out then).
             auto it = std::lower_bound(previous.begin(), previous.end(), p.key,
@@ -263,6 +287,22 @@ void Physics::Impl::sendContact(EventKind kind, const PairContact& p) {
     c.other = p.a->object().removing() ? nullptr : &p.a->object();
     c.otherTag = p.a->object().tag();
     detail::dispatch(*p.b, kind, c);
+}
+
+namespace {
+// The collider's own object, or the object of the body it belongs to.
+bool belongsTo(const Collider& c, const GameObject& o) {
+    if (&c.object() == &o) return true;
+    RigidBody* rb = c.attachedBody();
+    return rb && &rb->object() == &o;
+}
+}  // namespace
+
+bool Physics::Impl::objectsTouch(const GameObject& a, const GameObject& b) const {
+    for (const PairContact& p : previous)
+        if ((belongsTo(*p.a, a) && belongsTo(*p.b, b)) || (belongsTo(*p.a, b) && belongsTo(*p.b, a)))
+            return true;
+    return false;
 }
 
 void Physics::Impl::endContactsOf(Collider& c, bool sendEvents) {

@@ -116,6 +116,9 @@ uint64_t pairKey(const Collider& x, const Collider& y);
 /// about `c`: its own object and, for a collider on a child of a body, the body's object.
 void dispatch(Collider& c, EventKind kind, const Contact& contact);
 void dispatch(Collider& c, EventKind kind, const TriggerContact& contact);
+/// Whether any component of those objects has the handler for `kind` (of a trigger event, or of a
+/// contact event).
+bool hears(const Collider& c, EventKind kind, bool trigger);
 
 }  // namespace detail
 
@@ -132,12 +135,14 @@ struct Physics::Impl : b2ContactListener {
     Vec2 gravity;
 
     std::vector<std::unique_ptr<detail::BodyNode>> bodies;  // creation order
+    std::vector<detail::BodyNode*> rigidBodies;              // the RigidBodies' among them, same order
     std::unordered_map<const GameObject*, detail::BodyNode*> holders;
     std::vector<RigidBody*> pendingBodies;
     std::vector<Collider*> pendingColliders;
     std::vector<Collider*> dirtyColliders;
     std::vector<HingeJoint*> pendingJoints;
     std::vector<Collider*> colliders;  // joined, serial order
+    std::vector<Collider*> movedColliders;  // joined ones whose shape may have moved in this step
     std::vector<HingeJoint*> joints;   // built
     bool structureDirty = false;
 
@@ -185,6 +190,7 @@ struct Physics::Impl : b2ContactListener {
     void gatherContacts();
     void deliverContacts();
     void endContactsOf(Collider& c, bool sendEvents);
+    bool objectsTouch(const GameObject& a, const GameObject& b) const;
     void sendContact(detail::EventKind kind, const detail::PairContact& p);
 
     // physics_triggers.cpp
@@ -193,6 +199,8 @@ struct Physics::Impl : b2ContactListener {
     void endTriggersOf(Collider& c, bool sendEvents);
     void moveProxies(Collider& c);
     bool moved(const Collider& c) const;
+    /// Notes that c's shape may have moved in this step: its trigger overlaps are tested again.
+    void markMoved(Collider& c);
     void confirm(Collider& x, Collider& y);
     bool confirmed(uint64_t key) const;
     /// The one-way decision of a pair, or nullptr when none was made.

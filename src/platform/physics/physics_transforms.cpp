@@ -61,7 +61,7 @@ void Physics::Impl::pushTransforms() {
             n.scale = s;
             for (Collider* c : n.colliders) {
                 ColliderNode& cn = nodeOf(*c);
-                cn.movedStep = stepIndex;
+                markMoved(*c);
                 if (rescaled && &c->object() == &o && !cn.dirty) {
                     cn.dirty = true;
                     dirtyColliders.push_back(c);
@@ -75,7 +75,7 @@ void Physics::Impl::pushTransforms() {
             ColliderNode& cn = nodeOf(*c);
             if (&co == &o || co.transformVersion() == cn.version) continue;
             cn.version = co.transformVersion();
-            cn.movedStep = stepIndex;
+            markMoved(*c);
             detail::RelativePose rp = detail::relativePose(co, n);
             bool same = b2DistanceSquared(rp.pos, cn.relPos) < 1e-12f &&
                         std::fabs(rp.rot - cn.relRot) < 1e-4f && rp.scale == cn.relScale;
@@ -93,9 +93,8 @@ void Physics::Impl::writeBack() {
     // own body is set back to that body's pose in the next pass, so bodies never carry bodies.
     for (int pass = 0; pass < 4; ++pass) {
         bool wrote = false;
-        for (size_t i = 0; i < bodies.size(); ++i) {
-            BodyNode& n = *bodies[i];
-            if (!n.rigid) continue;
+        for (size_t i = 0; i < rigidBodies.size(); ++i) {
+            BodyNode& n = *rigidBodies[i];
             GameObject& o = *n.owner;
             bool carried = o.transformVersion() != n.version;
             if (!carried && (pass > 0 || !n.body->IsAwake())) continue;
@@ -110,9 +109,8 @@ void Physics::Impl::writeBack() {
             n.version = o.transformVersion();
             n.rigid->startVelocity = toVec(n.body->GetLinearVelocity());
             for (Collider* c : n.colliders) {
-                ColliderNode& cn = nodeOf(*c);
-                cn.movedStep = stepIndex;
-                if (&c->object() != &o) cn.version = c->object().transformVersion();
+                markMoved(*c);
+                if (&c->object() != &o) nodeOf(*c).version = c->object().transformVersion();
             }
             wrote = true;
         }

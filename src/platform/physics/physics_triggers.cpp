@@ -83,6 +83,13 @@ bool Physics::Impl::moved(const Collider& c) const {
     return nodeOf(c).movedStep == stepIndex;
 }
 
+void Physics::Impl::markMoved(Collider& c) {
+    detail::ColliderNode& cn = nodeOf(c);
+    if (cn.movedStep == stepIndex) return;
+    cn.movedStep = stepIndex;
+    movedColliders.push_back(&c);
+}
+
 namespace {
 template <class V>
 auto findPair(V& pairs, uint64_t key) {
@@ -121,13 +128,14 @@ void Physics::Impl::moveProxies(Collider& c) {
 }
 
 void Physics::Impl::updateTriggers() {
-    for (Collider* c : colliders)
-        if (c->isTrigger && moved(*c)) moveProxies(*c);
+    std::sort(movedColliders.begin(), movedColliders.end(),
+              [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+    for (Collider* c : movedColliders)
+        if (c->isTrigger) moveProxies(*c);
 
     // Pairs where neither side moved keep their state; the others are tested again.
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        Collider& c = *colliders[i];
-        if (!moved(c)) continue;
+    for (size_t i = 0; i < movedColliders.size(); ++i) {
+        Collider& c = *movedColliders[i];
         const b2Transform& xf = transformOf(c);
         for (auto& part : nodeOf(c).parts) {
             for (int k = 0; k < part.shape->GetChildCount(); ++k) {
@@ -157,7 +165,9 @@ void Physics::Impl::updateTriggers() {
         }
         p.stamp = stepIndex;
         EventKind kind = p.announced ? EventKind::Persist : EventKind::Begin;
-        triggerEvents.push_back({kind, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
+        // A pair staying inside goes out only to objects with a handler for it.
+        if (kind == EventKind::Begin || detail::hears(*p.a, kind, true) || detail::hears(*p.b, kind, true))
+            triggerEvents.push_back({kind, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
         triggerPairs[kept++] = p;
     }
     triggerPairs.resize(kept);

@@ -54,9 +54,20 @@ std::string parseLine(const std::string& line, ScriptEvent& e, bool& any) {
         if (verb != "down" && verb != "up") return "expected 'key down <name>' or 'key up <name>'";
         if (auto err = arity(4, "key down|up <name>"); !err.empty()) return err;
         auto k = keyFromName(t[3]);
-        if (!k) return "unknown key '" + t[3] + "' (left right up down escape space tab enter a-z)";
+        if (!k) return "unknown key '" + t[3] + "' (left right up down escape space tab enter a-z f11)";
         e.kind = verb == "down" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
         e.key = *k;
+        return {};
+    }
+    if (what == "pad") {
+        if (verb != "down" && verb != "up") return "expected 'pad down <button>' or 'pad up <button>'";
+        if (auto err = arity(4, "pad down|up <button>"); !err.empty()) return err;
+        auto b = gamepadButtonFromName(t[3]);
+        if (!b)
+            return "unknown gamepad button '" + t[3] +
+                   "' (a b x y start back leftshoulder rightshoulder dpup dpdown dpleft dpright)";
+        e.kind = verb == "down" ? ScriptEvent::PadDown : ScriptEvent::PadUp;
+        e.pad = *b;
         return {};
     }
     if (what == "pointer") {
@@ -99,7 +110,7 @@ std::string parseLine(const std::string& line, ScriptEvent& e, bool& any) {
             return "expected 'focus lost' or 'focus gained'";
         return arity(3, "focus lost|gained");
     }
-    return "unknown event '" + what + "' (key, pointer, ui, focus)";
+    return "unknown event '" + what + "' (key, pad, pointer, ui, focus)";
 }
 
 // A scripted press or release happens where the object is: the primary pointer moves to the centre
@@ -162,6 +173,12 @@ void applyScriptEvent(World& world, const ScriptEvent& e) {
             break;
         case ScriptEvent::KeyUp:
             world.input().queueKey(e.key, false);
+            break;
+        case ScriptEvent::PadDown:
+            world.input().queueGamepadButton(e.pad, true);
+            break;
+        case ScriptEvent::PadUp:
+            world.input().queueGamepadButton(e.pad, false);
             break;
         case ScriptEvent::PointerDown:
             world.input().queuePointerDown(0, at);

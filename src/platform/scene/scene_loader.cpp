@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/field_traits.h"
+#include "platform/core/registry.h"
 #include "platform/core/text_file.h"
 #include "platform/scene/json_text.h"
 #include "platform/scene/scene_builder.h"
@@ -120,6 +121,12 @@ std::string buildJsonSceneFrom(World& world, const json& doc, const std::string&
     }
     out.roots = builder.roots();
     if (!ok || !builder.setFields()) return builder.error();
+    for (GameObject* r : out.roots) {
+        const GameObject* obj = nullptr;
+        std::string field;
+        if (findUnsetRequired(*r, obj, field))
+            return file + ": object '" + obj->path() + "': " + field + ": required, but not set";
+    }
     for (size_t i = 0; i < out.roots.size(); ++i)
         if (shown[i]) out.shownRoots.push_back(out.roots[i]);
     return {};

@@ -22,8 +22,16 @@ SDL_Texture* LookTextures::frameAtFraction(double fraction) const {
     return frames[static_cast<size_t>(std::clamp(i, 0LL, n - 1))];
 }
 
-LookLibrary::LookLibrary(SDL_Renderer* renderer) : renderer_(renderer) {
-    for (auto& [name, spec] : buildAllLooks()) looks_.emplace(name, upload(spec));
+std::shared_future<LookSet> LookLibrary::paintInBackground() {
+    return std::async(std::launch::async, buildAllLooks).share();
+}
+
+LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_future<LookSet> painting)
+    : renderer_(renderer), painting_(std::move(painting)) {
+    if (!painting_.valid()) {
+        painted_ = buildAllLooks();
+        paintedReady_ = true;
+    }
     placeholder_ = upload(placeholderLook());
     // The checker stays crisp when stretched.
     SDL_SetTextureScaleMode(placeholder_.frames[0], SDL_ScaleModeNearest);
@@ -33,9 +41,28 @@ LookLibrary::~LookLibrary() {
     for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
 }
 
+LookSet& LookLibrary::painted() const {
+    if (!paintedReady_) {
+        painted_ = painting_.get();
+        painting_ = {};
+        paintedReady_ = true;
+    }
+    return painted_;
+}
+
+bool LookLibrary::has(const std::string& name) const {
+    return looks_.count(name) > 0 || painted().count(name) > 0;
+}
+
 const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
     auto it = looks_.find(name);
     if (it != looks_.end()) return it->second;
+    if (auto p = painted().find(name); p != painted_.end()) {
+        // Uploaded once; the painted images are not needed after that.
+        auto& look = looks_.emplace(name, upload(p->second)).first->second;
+        painted_.erase(p);
+        return look;
+    }
     if (warned_.insert(name).second) {
         std::string line = "renderer: no look named '" + name + "'";
         if (log)
@@ -46,8 +73,9 @@ const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
     return placeholder_;
 }
 
-SDL_Texture* LookLibrary::texture(const paint::Image& img) {
+SDL_Texture* LookLibrary::texture(const paint::Image& img, bool& opaque) {
     std::vector<uint32_t> px = img.argb();
+    for (uint32_t p : px) opaque = opaque && (p >> 24) == 0xff;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                        img.width(), img.height());
     if (!t) return nullptr;
@@ -64,8 +92,9 @@ LookTextures LookLibrary::upload(const LookSpec& spec) {
     out.loop = spec.loop;
     out.slice = spec.slice;
     out.additive = spec.additive;
-    for (auto& f : spec.frames) out.frames.push_back(texture(f));
-    for (auto& f : spec.top) out.top.push_back(texture(f));
+    out.opaque = !spec.additive && !spec.frames.empty();
+    for (auto& f : spec.frames) out.frames.push_back(texture(f, out.opaque));
+    for (auto& f : spec.top) out.top.push_back(texture(f, out.opaque));
     if (!spec.frames.empty()) out.width = spec.frames[0].width(), out.height = spec.frames[0].height();
     if (!spec.top.empty()) out.topWidth = spec.top[0].width(), out.topHeight = spec.top[0].height();
     if (spec.additive)

@@ -39,9 +39,15 @@ using LookSet = std::map<std::string, LookSpec>;
 
 void addTerrainLooks(LookSet& set);
 void addMechanismLooks(LookSet& set);
+/// The props' moving looks (looks_props.cpp).
+void addPropLooks(LookSet& set);
+/// Levers, pressure buttons and the countdown bar (looks_devices.cpp).
+void addDeviceLooks(LookSet& set);
 void addFireLooks(LookSet& set);
 void addIceLooks(LookSet& set);
 void addUiLooks(LookSet& set);
+/// The menu, splash page and rating prompt pieces (looks_frontend.cpp).
+void addFrontendLooks(LookSet& set);
 /// Every look of the game; the groups above are painted on worker threads at once.
 LookSet buildAllLooks();
 /// The look shown for a name nobody painted: a magenta and black checker.

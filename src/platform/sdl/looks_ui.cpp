@@ -160,7 +160,8 @@ LookSpec placeholderLook() {
 LookSet buildAllLooks() {
     // Painting is plain arithmetic on images of our own, so the groups paint side by side.
     std::vector<std::future<LookSet>> parts;
-    for (auto* group : {addFireLooks, addIceLooks, addMechanismLooks, addTerrainLooks, addUiLooks})
+    for (auto* group : {addFireLooks, addIceLooks, addMechanismLooks, addPropLooks, addDeviceLooks,
+                        addTerrainLooks, addUiLooks, addFrontendLooks})
         parts.push_back(std::async(std::launch::async, [group] {
             LookSet s;
             group(s);

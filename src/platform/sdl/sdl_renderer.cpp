@@ -35,10 +35,13 @@ struct Drawable {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
-    : sdl_(sdl), looks_(sdl), text_(sdl, fontPath) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath, std::shared_future<LookSet> painting)
+    : sdl_(sdl), looks_(sdl, std::move(painting)), text_(sdl, fontPath) {}
 
-SdlRenderer::~SdlRenderer() = default;
+SdlRenderer::~SdlRenderer() {
+    for (auto& [name, t] : runtime_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
 
 void SdlRenderer::targetSize(int& w, int& h) const {
     if (SDL_Texture* t = SDL_GetRenderTarget(sdl_))
@@ -168,7 +171,8 @@ void SdlRenderer::drawWorld(World& world) {
 }
 
 void SdlRenderer::fillRect(float x, float y, float w, float h, Color c) {
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    // An opaque fill needs no blending (the same pixels, less work for the rasteriser).
+    SDL_SetRenderDrawBlendMode(sdl_, c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
     SDL_FRect r{x, y, w, h};
     SDL_RenderFillRectF(sdl_, &r);
@@ -191,8 +195,14 @@ void SdlRenderer::drawLook(const LookTextures& look, const LookPlacement& at, do
     SDL_Texture* tex = at.fraction >= 0 ? look.frameAtFraction(at.fraction) : look.frameAt(seconds);
     if (!tex || at.w <= 0 || at.h <= 0) return;
     int flip = (at.flipX ? SDL_FLIP_HORIZONTAL : 0) | (at.flipY ? SDL_FLIP_VERTICAL : 0);
+    // Opaque pictures drawn opaque and upright skip blending: the same pixels, less work for the
+    // rasteriser. (Turned, the software renderer's rotated copy has transparent corners.)
+    SDL_BlendMode blend = look.additive                                      ? SDL_BLENDMODE_ADD
+                          : look.opaque && at.tint.a >= 1 && at.angle == 0.0f ? SDL_BLENDMODE_NONE
+                                                                             : SDL_BLENDMODE_BLEND;
     auto copy = [&](SDL_Texture* t, const SDL_Rect* src, Vec2 centre, float w, float h) {
         tint(t, at.tint);
+        SDL_SetTextureBlendMode(t, blend);
         SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
         SDL_RenderCopyExF(sdl_, t, src, &dst, at.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     };

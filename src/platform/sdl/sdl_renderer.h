@@ -19,6 +19,7 @@ namespace ef {
 
 class World;
 class Log;
+struct Rect;
 
 /// Where and how one look is drawn, in target pixels.
 struct LookPlacement {
@@ -38,8 +39,10 @@ struct LookPlacement {
 
 class SdlRenderer : public Renderer {
   public:
-    /// Paints every look and opens the font; `sdl` must outlive this renderer.
-    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH);
+    /// Opens the font; the looks come from `painting` (LookLibrary::paintInBackground) when given,
+    /// else they are painted now. `sdl` must outlive this renderer.
+    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
+                         std::shared_future<LookSet> painting = {});
     ~SdlRenderer() override;
 
     /// Draws one frame into the renderer's current target (it is not presented here).
@@ -60,6 +63,10 @@ class SdlRenderer : public Renderer {
     /// Draws text into a target-pixel rectangle: align 0 left / 1 centre / 2 right, centred vertically.
     void drawText(const std::string& text, float pixelSize, float x, float y, float w, float h, int align,
                   Color c);
+    /// Draws a picture made at run time (a downloaded image) over a rectangle of target pixels,
+    /// uploading it first when it is new or changed; false when the world has no picture by that name.
+    bool drawRuntimePicture(World& world, const std::string& name, float x, float y, float w, float h,
+                            Color tint);
     /// The world's real time at the frame being drawn (drives animated looks).
     double clock() const { return clock_; }
 
@@ -67,6 +74,8 @@ class SdlRenderer : public Renderer {
     void drawWorld(World& world);
     void drawUi(World& world);
     void drawAdOverlay(World& world);
+    /// The keyboard focus: a frame around a rectangle of the reference screen.
+    void drawFocusRing(const Rect& r);
     /// Seconds the object has been showing `look` (restarts when its look changes).
     double lookAge(uint64_t serial, const std::string& look);
 
@@ -82,6 +91,11 @@ class SdlRenderer : public Renderer {
     };
     std::unordered_map<uint64_t, Shown> shown_;
     uint64_t frame_ = 0;
+    struct RuntimeTexture {
+        SDL_Texture* texture = nullptr;
+        uint64_t version = 0;
+    };
+    std::unordered_map<std::string, RuntimeTexture> runtime_;
 };
 
 }  // namespace ef

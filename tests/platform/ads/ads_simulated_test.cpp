@@ -159,12 +159,13 @@ TEST(AdsSimulated, UnknownModeIsRejectedNamingTheAllowedOnes) {
 
 // --- Rewarded video ----------------------------------------------------------------------------------
 
-TEST(AdsSimulated, RewardComesAfterTheFullVideoThenItCloses) {
+TEST(AdsSimulated, RewardComesAfterTheFullVideoThenItClosesAndANewOneLoads) {
     struct Case {
         const char* mode;
         int videoFrames;
+        int loadFrames;
     };
-    for (const Case& c : {Case{"instant", 180}, Case{"normal", 300}}) {
+    for (const Case& c : {Case{"instant", 180, 1}, Case{"normal", 300, 60}}) {
         SCOPED_TRACE(c.mode);
         Rig rig(configFor(c.mode));
         rig.start();
@@ -188,8 +189,39 @@ TEST(AdsSimulated, RewardComesAfterTheFullVideoThenItCloses) {
         EXPECT_EQ(rig.namesAt(rig.frame), (std::vector<std::string>{"rewarded", "rewardedClosed"}));
         EXPECT_FALSE(rig.world.ui().blocked());
         EXPECT_EQ(rig.net.overlay().kind, AdOverlay::None);
-        rig.run(600);
-        EXPECT_FALSE(rig.net.isRewardedVideoAvailable()) << "manual loading: nothing loads by itself";
+        // A new video comes a load's time later, though loading is manual and the game asked for
+        // none; it is announced, not reported as the outcome of a load.
+        int closedAt = rig.frame;
+        EXPECT_FALSE(rig.net.isRewardedVideoAvailable());
+        EXPECT_EQ(rig.runUntil("rewardedAvailable"), c.loadFrames);
+        EXPECT_TRUE(rig.net.isRewardedVideoAvailable());
+        EXPECT_FALSE(rig.sawSince("rewardedReady", closedAt));
+        // And it plays like the first.
+        rig.net.showRewardedVideo("DefaultRewardedVideo");
+        EXPECT_EQ(rig.runUntil("rewarded"), c.videoFrames);
+    }
+}
+
+TEST(AdsSimulated, AfterAVideoTheNetworkKeepsTryingUntilANewOneFills) {
+    // Flaky fills 60 %: the network retries by itself, silently, until one fills; a manual load asked
+    // for meanwhile reports its outcome.
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        ef::SimulatedAdConfig config = configFor("flaky", seed);
+        config.showFailureRate = 0;
+        Rig rig(config);
+        rig.start();
+        for (int tries = 0; !rig.net.isRewardedVideoAvailable(); ++tries) {
+            ASSERT_LT(tries, 40);
+            rig.net.loadRewardedVideo();
+            rig.run(200);  // a flaky load takes at most 2.5 s
+        }
+        rig.net.showRewardedVideo("DefaultRewardedVideo");
+        ASSERT_GE(rig.runUntil("rewardedClosed"), 0);
+        int closedAt = rig.frame;
+        ASSERT_GE(rig.runUntil("rewardedAvailable", 3000), 0);
+        EXPECT_FALSE(rig.sawSince("rewardedLoadFailed", closedAt)) << "its own tries fail silently";
+        EXPECT_FALSE(rig.sawSince("rewardedReady", closedAt));
     }
 }
 
@@ -258,7 +290,8 @@ TEST(AdsSimulated, InteractiveVideoWaitsForTheCloseButtonAfterTheReward) {
     EXPECT_FALSE(rig.sawSince("rewardedClosed", 0));
     EXPECT_TRUE(rig.net.closeOverlay());
     rig.run(1);
-    EXPECT_EQ(rig.namesAt(rig.frame), (std::vector<std::string>{"rewardedClosed"}));
+    // Instant loads take no time: the next video is there in the same frame.
+    EXPECT_EQ(rig.namesAt(rig.frame), (std::vector<std::string>{"rewardedClosed", "rewardedAvailable"}));
     EXPECT_FALSE(rig.net.closeOverlay());
 }
 

@@ -26,6 +26,7 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         ef::Vec2 position{};
         bool world = false;
         const char* path = "";
+        ef::GamepadButton pad = ef::GamepadButton::A;
     };
     const std::vector<Case> cases = {
         {"4 key down left", ScriptEvent::KeyDown, ef::Key::Left},
@@ -43,6 +44,8 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
          {},
          false,
          "Canvas/Pause Panel/Home"},
+        {.line = "4 pad down start", .kind = ScriptEvent::PadDown, .pad = ef::GamepadButton::Start},
+        {.line = "4 pad up dpleft", .kind = ScriptEvent::PadUp, .pad = ef::GamepadButton::DpadLeft},
         {"4 focus lost", ScriptEvent::FocusLost},
         {"4 focus gained  # back again", ScriptEvent::FocusGained},
     };
@@ -55,6 +58,9 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         EXPECT_EQ(e.kind, c.kind);
         if (c.kind == ScriptEvent::KeyDown || c.kind == ScriptEvent::KeyUp) {
             EXPECT_EQ(e.key, c.key);
+        }
+        if (c.kind == ScriptEvent::PadDown || c.kind == ScriptEvent::PadUp) {
+            EXPECT_EQ(e.pad, c.pad);
         }
         EXPECT_EQ(e.position, c.position);
         EXPECT_EQ(e.worldUnits, c.world);
@@ -96,6 +102,8 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"3 pointer drag 1 2", "run.txt:1: expected 'pointer down|move"},
         {"3 ui click", "run.txt:1: missing the UI object's path"},
         {"3 ui tap Canvas/Left", "run.txt:1: expected 'ui press|release|click <path>'"},
+        {"3 pad down z", "run.txt:1: unknown gamepad button 'z'"},
+        {"3 pad hold a", "run.txt:1: expected 'pad down <button>'"},
         {"3 focus away", "run.txt:1: expected 'focus lost' or 'focus gained'"},
         {"3 focus lost now", "run.txt:1: expected 'focus lost|gained'"},
     };

@@ -114,6 +114,8 @@ TEST(SceneCatalogue, FaultsInTheListNameTheFileAndTheEntry) {
         {R"({"scenes": [{"build": 0, "path": "a.json"}]})", "scenes[0]: name"},
         {R"({"scenes": [{"build": 0, "name": "a", "path": "a.json", "menu": true}]})",
          "scenes[0]: unknown key 'menu'"},
+        {R"({"scenes": [{"build": 0, "name": "a", "path": "a.json", "title": 3}]})",
+         "scenes[0]: title: expected a text"},
         {R"({"scene": []})", "expected {\"scenes\""},
         {"{\"scenes\": [", "bad JSON"},
     };

@@ -52,10 +52,12 @@ TEST(SdlDesktop, RunsFramesAndWritesTheLastOne) {
     {
         ef::DesktopApp app;
         ASSERT_EQ(app.start(o), "");
-        int frames = 1;
-        while (app.frame()) ++frames;
-        EXPECT_EQ(frames, 3);
+        // A slow start may run the frames due in fewer loops; never more frames than asked.
+        int loops = 1;
+        while (app.frame()) ++loops;
+        EXPECT_LE(loops, 3);
         EXPECT_EQ(app.world().frameCount(), 3u);
+        EXPECT_EQ(app.framesRun(), 3u);
         EXPECT_TRUE(app.world().audio().muted());
     }
     SDL_Surface* shot = IMG_Load((dir / "last.png").string().c_str());
