@@ -111,10 +111,16 @@ TEST(RatingGate, EasyLevelElevenAsksForARatingUntilAHighOne) {
     EXPECT_TRUE(w.shown("UI/PopRate2"));
     w.click("UI/PopRate2/Box/Frame/Star5");
     EXPECT_EQ(w.setting("rateOpenMap"), 0);
-    // Easy level 11 has no scene in this build: more is coming.
+    // With the gate lifted the button loads easy level 11 (build 12), or says more is coming when the
+    // build's list has no such scene yet.
     w.click("UI/PopUpSLEasy/Box/Page2/Level11");
     EXPECT_FALSE(w.shown("UI/PopRate2"));
-    EXPECT_TRUE(w.shown("UI/PopCommingSoon"));
+    if (w.world->scenes().byBuild(12)) {
+        w.frames(1);
+        EXPECT_EQ(w.world->scenes().currentBuild(), 12);
+    } else {
+        EXPECT_TRUE(w.shown("UI/PopCommingSoon"));
+    }
 }
 
 // --- Sound switch -----------------------------------------------------------------------------------
