@@ -140,10 +140,12 @@ TEST_F(SaveKill, EveryKillLeavesTheOldOrTheNewValuesWhole) {
     EXPECT_GT(after, 0);
 }
 
-TEST_F(SaveKill, AWinWithoutTheProgressKeyWritesNothing) {
-    // Without "saveEasyModeScence" the level controller asks for a flush every frame after the win;
-    // nothing changed, so the file is never rewritten (it once was, 60 times a second).
-    const char* content = R"({"itemSkip": 3})";
+TEST_F(SaveKill, AWinThatRaisesNothingWritesNothing) {
+    // Every key already there (the game's start creates none) and the progress past this level: the
+    // start and the win flush, but nothing changed, so the file is never rewritten (it once was, 60
+    // times a second, while the progress key was missing).
+    const char* content =
+        R"({"OpenNormalMode": 1, "itemSkip": 3, "rateOpenMap": 0, "saveEasyModeScence": 21, "saveNormalModeScence": 100})";
     pid_t pid = start(content);
     struct stat was {};
     ASSERT_EQ(::stat(settings_.c_str(), &was), 0);
