@@ -140,10 +140,9 @@ TEST_F(SaveKill, EveryKillLeavesTheOldOrTheNewValuesWhole) {
     EXPECT_GT(after, 0);
 }
 
-TEST_F(SaveKill, AWinThatRaisesNothingWritesNothing) {
-    // Every key already there (the game's start creates none) and the progress past this level: the
-    // start and the win flush, but nothing changed, so the file is never rewritten (it once was, 60
-    // times a second, while the progress key was missing).
+TEST_F(SaveKill, AWinThatChangesNoValueWritesNothing) {
+    // Replaying a level below the stored progress: the level controller asks for flushes after the
+    // win, but no value changed, so the file is never rewritten (it once was, 60 times a second).
     const char* content =
         R"({"OpenNormalMode": 1, "itemSkip": 3, "rateOpenMap": 0, "saveEasyModeScence": 21, "saveNormalModeScence": 100})";
     pid_t pid = start(content);

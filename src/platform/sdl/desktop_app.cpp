@@ -121,7 +121,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     }
 
     // The looks paint on worker threads while the window, the world and the scene come up.
-    std::shared_future<LookSet> painting = LookLibrary::paintInBackground();
+    std::shared_future<PackedLooks> painting = LookLibrary::paintInBackground();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -160,6 +160,8 @@ std::string DesktopApp::start(const RunOptions& options) {
                                                 : "settings: " + wo.settingsPath);
     world_->setAds(ads_.get());
     ads_->attach(world_.get());
+    // The window opens web addresses (the store link) in the browser; a replayed script only records them.
+    world_->services().setOpenUrlsForReal(!script_);
     if (!script_ && !recorder_.isOpen()) {
         // A player clicks the overlays' close buttons and the banner. A replayed or recorded session
         // takes ads as a headless run does (they end by themselves, pointers go to the game), so the
