@@ -6,6 +6,7 @@
 #include "platform/run/command_line.h"
 #include "platform/run/desktop.h"
 #include "platform/run/headless.h"
+#include "platform/sdl/screenshot.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,8 +22,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.assetRoot.empty()) options.assetRoot = ef::defaultAssetRoot();
+    if (error = ef::checkAssetRoot(options.assetRoot); !error.empty()) {
+        std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
+        return 1;
+    }
     if (!options.headless) return ef::runDesktop(options);
-    int code = ef::runHeadless(options, error);
+    int code = ef::runHeadless(options, error, ef::renderScreenshot);
     if (code != 0) std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
     return code;
 }

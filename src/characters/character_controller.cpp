@@ -33,6 +33,8 @@ bool isWallNormal(ef::Vec2 n) {
 void CharacterController::onCreate() {
     playerSpeed = 3.0f;
     jumped = true;
+    // The character rides what it stands on by becoming its child; it must never go with it.
+    object().setRider(true);
 }
 
 void CharacterController::onFirstTick() {

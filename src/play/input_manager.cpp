@@ -234,6 +234,13 @@ void InputManager::btnPause() {
     world().time().setClockRate(0);
 }
 
+void InputManager::onAppPause(bool paused) {
+    // A level whose window loses focus stops behind its pause panel, where pausing is allowed.
+    if (!paused || !popPause || endPanelUp()) return;
+    setShown(popPause, true);
+    world().time().setClockRate(0);
+}
+
 void InputManager::btnResume() {
     play(audioClick);
     setShown(popPause, false);
@@ -246,13 +253,23 @@ void InputManager::click() {
     play(audioClick);
 }
 
+// A scene the build does not hold is refused before anything happens (Scenes::load logs it): the
+// level stays as it was, its panel up and its clock stopped, with no advertisement over it.
 void InputManager::leaveBy(int build) {
+    if (!world().scenes().byBuild(build)) {
+        world().scenes().load(build);
+        return;
+    }
     click();
     world().scenes().load(build);
     world().time().setClockRate(1);
 }
 
 void InputManager::leaveTo(const std::string& sceneName) {
+    if (!world().scenes().byName(sceneName)) {
+        world().scenes().load(sceneName);
+        return;
+    }
     click();
     world().scenes().load(sceneName);
     world().time().setClockRate(1);
@@ -269,6 +286,8 @@ void InputManager::btnHome() {
 void InputManager::btnNext() {
     progress::Next next = progress::nextLevel(world().settings(), world().scenes().currentBuild());
     if (next.ratingGate) inGame = true;
+    // Past the last level the build holds, next goes home to the menu.
+    if (!world().scenes().byBuild(next.build)) next.build = progress::kMenuBuild;
     leaveBy(next.build);
 }
 

@@ -78,6 +78,8 @@ class InputManager : public ef::Component {
     void onDisable() override;
     void onFirstTick() override;
     void onFrame() override;
+    /// The application lost focus: the pause panel opens unless an end panel is up.
+    void onAppPause(bool paused) override;
 
     static void describe(ef::ClassBuilder<InputManager>& c);
 

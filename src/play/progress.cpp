@@ -1,6 +1,8 @@
 #include "play/progress.h"
 
 #include "platform/core/services.h"
+#include "platform/core/start_hooks.h"
+#include "platform/core/world.h"
 #include "platform/scene/settings.h"
 
 namespace progress {
@@ -74,3 +76,12 @@ Next nextLevel(const ef::Settings& settings, int build) {
 }
 
 }  // namespace progress
+
+namespace {
+// A level started directly on a fresh store (no menu run yet) must still find the keys a win needs,
+// so the menu's keys are created, where absent, as soon as the game starts.
+void createKeysAtStart(ef::World& world) {
+    progress::createKeys(world.settings(), world.services());
+}
+EF_GAME_START(createKeysAtStart);
+}  // namespace

@@ -53,7 +53,8 @@ inline constexpr int kNormalStoredOffset = 80;
 inline constexpr int kStartSkipItems = 3;
 
 /// Creates the keys that are missing, in the menu's order, flushing after each write, and re-derives
-/// "OpenNormalMode". The random draw for "rateOpenMap" happens only when that key is absent.
+/// "OpenNormalMode". The random draw for "rateOpenMap" happens only when that key is absent. The menu
+/// calls it on each start; the game also calls it once when it starts, before its first scene.
 void createKeys(ef::Settings& settings, ef::Services& services);
 
 /// Where a win on build number `build` is stored: key and value; none above the normal track.

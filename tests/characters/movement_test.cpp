@@ -36,6 +36,21 @@ TEST(Running, OnAFloorAlongItsNormal) {
     EXPECT_NEAR(fire.object().position().x, 2.5f, 0.1f);  // stops when released
 }
 
+TEST(Riding, ACharacterOnARemovedObjectIsDetachedAndFalls) {
+    Stage s;
+    s.floor();
+    auto& shelf = s.block("Shelf", {0, 2.5f}, {3, 1});
+    auto& fire = s.fire({0, 3 + kStandHeight + 0.05f});
+    s.run(30);
+    ASSERT_EQ(fire.object().parent(), &shelf);
+    s.world.remove(shelf);
+    s.run(60);
+    ASSERT_TRUE(fire.object().shown()) << "removed with what it stood on";
+    EXPECT_EQ(fire.object().parent(), s.world.find("Floor"));  // fell and landed on the floor
+    EXPECT_NEAR(fire.object().position().y, kStandHeight, 0.05f);
+    EXPECT_NEAR(fire.object().position().x, 0, 0.05f);
+}
+
 TEST(Running, LeftWinsWhenBothArePressedAndFlipsTheCharacter) {
     Stage s;
     s.floor();

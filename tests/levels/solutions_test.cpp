@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "play/level_name.h"
 
 namespace {
 
@@ -78,33 +81,74 @@ bool shown(const json& dump, const std::string& name) {
 
 struct Solution {
     int build;
-    std::string script;
+    std::string name;
+    std::string title;
+    std::string script;  // file name in tests/levels/, empty when there is none
     int frames;
 };
 
 void PrintTo(const Solution& s, std::ostream* os) {
-    *os << s.script;
+    *os << s.name;
+}
+
+// The frames a script needs: its last event, then time for the door and the victory panel.
+constexpr int kAfterLastEvent = 240;
+
+// Every level of the build's list (the Tiled maps under levels/), with its solution script
+// tests/levels/<name>.txt when there is one.
+std::vector<Solution> levelsOfTheBuild() {
+    std::ifstream in(std::string(EF_SOURCE_DIR) + "/assets/scenes/build.json");
+    json list = json::parse(in);
+    std::vector<Solution> out;
+    for (const json& e : list["scenes"]) {
+        std::string path = e["path"];
+        if (path.rfind("levels/", 0) != 0) continue;
+        Solution s{e["build"], e["name"], e.value("title", ""), "", 0};
+        std::ifstream script(kScripts + s.name + ".txt");
+        if (script) {
+            s.script = s.name + ".txt";
+            for (std::string line; std::getline(script, line);) {
+                int frame = 0;
+                if (line.empty() || line[0] == '#') continue;
+                std::istringstream(line) >> frame;
+                s.frames = std::max(s.frames, frame + kAfterLastEvent);
+            }
+        }
+        out.push_back(s);
+    }
+    return out;
 }
 
 class Solutions : public ::testing::TestWithParam<Solution> {};
 
 TEST_P(Solutions, WinAndStoreTheLevelsBuildNumber) {
     const Solution& s = GetParam();
+    ASSERT_FALSE(s.script.empty()) << "level " << s.name << " (build " << s.build
+                                   << ") has no solution script tests/levels/" << s.name << ".txt";
     Played r = play(s.build, s.script, s.frames);
     ASSERT_EQ(r.exitCode, 0) << r.error;
     ASSERT_TRUE(r.dump.is_object());
-    EXPECT_TRUE(shown(r.dump, "PopVic")) << "no victory panel";
+    EXPECT_TRUE(shown(r.dump, "PopVic")) << "no victory panel (re-time the script: tools/retime " << s.name
+                                         << ")";
     EXPECT_FALSE(shown(r.dump, "PopGO"));
-    EXPECT_EQ(r.dump["settings"]["saveEasyModeScence"], s.build);
+    EXPECT_FALSE(s.title.empty()) << "level " << s.name << " has no title in the build list";
+    const json* name = object(r.dump, "PopVic/Box/Level");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ((*name)["components"]["Text"]["text"], progress::levelName(s.build, s.title));
+    if (s.build <= 21) {
+        EXPECT_EQ(r.dump["settings"]["saveEasyModeScence"], s.build);
+    } else if (s.build <= 41) {
+        EXPECT_EQ(r.dump["settings"]["saveNormalModeScence"], s.build + 80);
+    }
     EXPECT_EQ(r.dump["build"], s.build);
 }
 
-INSTANTIATE_TEST_SUITE_P(EasyTrack, Solutions,
-                         ::testing::Values(Solution{2, "easy_01.txt", 1500}, Solution{3, "easy_02.txt", 1500},
-                                           Solution{4, "easy_03.txt", 1800}),
-                         [](const ::testing::TestParamInfo<Solution>& p) {
-                             return p.param.script.substr(0, p.param.script.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(BuildList, Solutions, ::testing::ValuesIn(levelsOfTheBuild()),
+                         [](const ::testing::TestParamInfo<Solution>& p) { return p.param.name; });
+
+TEST(Solutions, TheBuildListHasLevels) {
+    EXPECT_GE(levelsOfTheBuild().size(), 3u);
+}
 
 // revival.txt on the first level: the ice character jumps into the fire pool; the offer is
 // accepted and the video watched; it is revived, walks into the fire again and the game is over.

@@ -10,6 +10,7 @@
 #include "platform/core/services.h"
 #include "platform/scene/settings.h"
 #include "platform/core/world.h"
+#include "play/level_name.h"
 #include "play/progress.h"
 
 namespace {
@@ -263,6 +264,22 @@ TEST(Progress, EveryWriteReachesTheFileAtOnce) {
     ASSERT_TRUE(progress::storeWin(world.settings(), 22));
     EXPECT_EQ(readBack().at("saveNormalModeScence"), 102);
     std::remove(path.c_str());
+}
+
+TEST(Progress, LevelNamesByBuildNumber) {
+    struct Case {
+        int build;
+        std::string title, name;
+    };
+    const std::vector<Case> cases = {
+        {2, "Two shelves", "Easy 1 \u2014 Two shelves"},
+        {21, "", "Easy 20"},
+        {22, "Steam", "Normal 1 \u2014 Steam"},
+        {42, "Last", "Normal 21 \u2014 Last"},
+        {1, "Menu", "Menu"},  // not a level: the title alone
+        {-1, "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(progress::levelName(c.build, c.title), c.name) << c.build;
 }
 
 }  // namespace

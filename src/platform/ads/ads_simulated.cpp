@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "platform/core/world.h"
 
@@ -156,6 +157,9 @@ void SimulatedAdNetwork::update(float realDt) {
         }
     }
     if (showing_ == AdOverlay::None || paused_) return;
+    // Without a pointer the overlay's one button is worked by Enter, Space or Escape, or the
+    // gamepad's A, B or Start; it is the focused button whenever it is shown.
+    if (interactive_ && world_ && closeKeyWentDown(world_->input()) && closeOverlay()) return;
     elapsed_ += realDt;
     if (showing_ == AdOverlay::Rewarded) {
         if (!rewardEarned_ && elapsed_ >= config_.rewardedLength - kEpsilon) {
@@ -278,6 +282,11 @@ void SimulatedAdNetwork::endShow() {
     } else {
         post(events().interstitialClosed, info(AdKind::Interstitial, showPlacement_));
     }
+}
+
+bool SimulatedAdNetwork::closeKeyWentDown(const Input& in) {
+    return in.wentDown(Key::Enter) || in.wentDown(Key::Space) || in.wentDown(Key::Escape) ||
+           in.wentDown(GamepadButton::A) || in.wentDown(GamepadButton::B) || in.wentDown(GamepadButton::Start);
 }
 
 bool SimulatedAdNetwork::closeOverlay() {

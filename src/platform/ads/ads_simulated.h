@@ -33,6 +33,7 @@
 namespace ef {
 
 class World;
+class Input;
 
 /// Tuning of the simulated network. All times in real seconds.
 struct SimulatedAdConfig {
@@ -148,6 +149,7 @@ class SimulatedAdNetwork : public AdNetwork {
     void show(AdKind kind, const std::string& placement);
     void endShow();
     void setBlocked(bool blocked);
+    static bool closeKeyWentDown(const Input& input);
     void log(const std::string& line);
     double random01();
     AdInfo info(AdKind kind, const std::string& placement = "") const;

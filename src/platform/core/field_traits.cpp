@@ -11,15 +11,47 @@ namespace ef {
 
 namespace detail {
 
+namespace {
+constexpr size_t kDescribeLength = 60;
+
+// Writes `j` into `out` until `out` passes the limit: a huge or deeply nested value costs no more
+// than its first few dozen characters (no whole dump, no deep recursion).
+void describeInto(const nlohmann::json& j, std::string& out) {
+    if (out.size() > kDescribeLength) return;
+    if (j.is_array() || j.is_object()) {
+        out += j.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() <= kDescribeLength; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (j.is_object()) {
+                describeInto(nlohmann::json(it.key()), out);
+                out += ':';
+            }
+            describeInto(*it, out);
+        }
+        out += j.is_array() ? ']' : '}';
+    } else if (j.is_string() && j.get_ref<const std::string&>().size() > kDescribeLength) {
+        out += nlohmann::json(j.get_ref<const std::string&>().substr(0, kDescribeLength))
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    } else {
+        out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+}
+}  // namespace
+
 std::string describeJson(const nlohmann::json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    std::string s;
+    describeInto(j, s);
+    if (s.size() > kDescribeLength) s = s.substr(0, kDescribeLength - 3) + "...";
     return s;
 }
 
 bool readFloat(const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > kMaxSceneNumber) return false;
+    out = static_cast<float>(d);
     return true;
 }
 

@@ -51,6 +51,10 @@ template <class T, class Enable = void>
 struct FieldTraits;
 
 namespace detail {
+/// Numbers read into float fields, positions and sizes lie within +-kMaxSceneNumber: far beyond any
+/// level, and small enough that physics sums over them stay finite.
+inline constexpr double kMaxSceneNumber = 1e6;
+/// At most 60 characters of a value for an error message (never the whole of a large value).
 std::string describeJson(const nlohmann::json& j);
 bool readFloat(const nlohmann::json& j, float& out);
 nlohmann::ordered_json writeFloat(float v);
@@ -74,6 +78,8 @@ struct FieldTraits<int> {
     static std::string typeName() { return "int"; }
     static std::string read(const nlohmann::json& j, int& v, const FieldContext&) {
         if (!j.is_number_integer()) return "expected an integer, got " + detail::describeJson(j);
+        if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX)
+            return "integer out of range: " + detail::describeJson(j);
         auto x = j.get<long long>();
         if (x < INT32_MIN || x > INT32_MAX) return "integer out of range: " + detail::describeJson(j);
         v = static_cast<int>(x);
@@ -100,7 +106,7 @@ template <>
 struct FieldTraits<float> {
     static std::string typeName() { return "float"; }
     static std::string read(const nlohmann::json& j, float& v, const FieldContext&) {
-        if (!detail::readFloat(j, v)) return "expected a number, got " + detail::describeJson(j);
+        if (!detail::readFloat(j, v)) return "expected a number within +-1000000, got " + detail::describeJson(j);
         return {};
     }
     static nlohmann::ordered_json write(float v) { return detail::writeFloat(v); }
@@ -228,6 +234,31 @@ struct FieldTraits<Binding> {
         d.target = ObjectRef(map.map(s.target.get()));
     }
 };
+
+namespace detail {
+// Whether a field holds a value, for fields the scene must set. Plain values always do.
+template <class V>
+bool fieldSet(const V&) {
+    return true;
+}
+inline bool fieldSet(const ObjectRef& r) {
+    return static_cast<bool>(r);
+}
+template <class T>
+bool fieldSet(const Ref<T>& r) {
+    return static_cast<bool>(r);
+}
+inline bool fieldSet(const Binding& b) {
+    return static_cast<bool>(b.target) && !b.operation.empty();
+}
+template <class T>
+bool fieldSet(const std::vector<T>& v) {
+    if (v.empty()) return false;
+    for (auto& x : v)
+        if (!fieldSet(x)) return false;
+    return true;
+}
+}  // namespace detail
 
 template <class T>
 struct FieldTraits<std::vector<T>> {

@@ -275,11 +275,11 @@ void GameObject::setHandlers(Component& c, uint16_t handlers) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
-    if (!c->class_) c->class_ = Registry::instance().find(std::type_index(typeid(*c)));
+    Component& ref = *c;
+    if (!c->class_) c->class_ = Registry::instance().find(std::type_index(typeid(ref)));
     if (c->class_) c->handlers_ = c->class_->handlers;
     if ((handlers_ | c->handlers_) != handlers_) ++handlerGeneration_;
     handlers_ |= c->handlers_;
-    Component& ref = *c;
     components_.push_back(std::move(c));
     if (!template_) {
         world_->registerComponent(ref);

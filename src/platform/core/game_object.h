@@ -116,6 +116,11 @@ class GameObject {
     /// Adds a component by registered class.
     Component& add(const ClassInfo& cls);
 
+    /// A rider is carried by whatever it is parented to, but does not belong to it: when that parent
+    /// (or one above it) is removed, the rider is detached first, keeping its world position, and
+    /// stays in the scene. Characters riding a platform set it.
+    bool rider() const { return rider_; }
+    void setRider(bool rider) { rider_ = rider; }
     /// The handlers any of its components has (Handles bits).
     uint16_t handlers() const { return handlers_; }
     /// Counts the times any object gained a handler, so answers derived from handlers() can be kept.
@@ -153,6 +158,7 @@ class GameObject {
     bool destroyed_ = false;
     bool moveWatched_ = false;
     bool listedMoved_ = false;
+    bool rider_ = false;
     uint16_t handlers_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

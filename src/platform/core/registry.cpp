@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/core/game_object.h"
+
 namespace ef {
 
 const FieldInfo* ClassInfo::field(std::string_view n) const {
@@ -42,6 +44,19 @@ const ClassInfo* Registry::find(std::string_view name) const {
 const ClassInfo* Registry::find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : find(it->second);
+}
+
+bool findUnsetRequired(const GameObject& root, const GameObject*& object, std::string& field) {
+    for (auto& c : root.components())
+        for (const FieldInfo& f : c->classInfo().fields)
+            if ((f.required || (f.requiredIf && f.requiredIf(*c))) && !f.isSet(*c)) {
+                object = &root;
+                field = c->classInfo().name + "." + f.name;
+                return true;
+            }
+    for (const GameObject* child : root.children())
+        if (findUnsetRequired(*child, object, field)) return true;
+    return false;
 }
 
 void Registry::addStatic(StaticInfo s) {

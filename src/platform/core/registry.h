@@ -38,6 +38,12 @@ struct FieldInfo {
     std::function<nlohmann::ordered_json(const Component& c)> write;
     /// Copies the field from src to dst, mapping references inside a copied tree.
     std::function<void(Component& dst, const Component& src, const CopyMap& map)> copy;
+    /// The scene must set this field: a scene or level that leaves it empty is refused when it loads.
+    bool required = false;
+    /// Required only while this holds for the component (after its fields are set); empty: see above.
+    std::function<bool(const Component& c)> requiredIf;
+    /// Whether the field holds a value: a reference to an object, a non-empty list of such.
+    std::function<bool(const Component& c)> isSet;
 };
 
 struct StaticInfo {
@@ -65,6 +71,10 @@ struct ClassInfo {
     const FieldInfo* field(std::string_view n) const;
     const OperationInfo* operation(std::string_view n) const;
 };
+
+/// The first required field left unset on `root` or below, in tree order (the object itself first):
+/// fills `object` and `field` ("Class.field") and returns true; false when every one is set.
+bool findUnsetRequired(const GameObject& root, const GameObject*& object, std::string& field);
 
 class Registry {
   public:
@@ -104,7 +114,25 @@ class ClassBuilder {
         f.copy = [member](Component& dst, const Component& src, const CopyMap& map) {
             FieldTraits<V>::copy(static_cast<T&>(dst).*member, static_cast<const T&>(src).*member, map);
         };
+        f.isSet = [member](const Component& c) { return detail::fieldSet(static_cast<const T&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// Marks the field registered last as one the scene must set (a reference, a binding or a list
+    /// of references): `c.field("target", &Lever::target).required();`. A scene, prefab instance or
+    /// level leaving it empty is refused when it loads, naming the object and the field.
+    ClassBuilder& required() {
+        info_.fields.back().required = true;
+        return *this;
+    }
+
+    /// Like required(), but only for a component whose other fields make this one needed:
+    /// `c.field("pos1", &Lever::pos1).requiredIf([](const Lever& l) { return bool(l.target); });`.
+    ClassBuilder& requiredIf(std::function<bool(const T&)> when) {
+        info_.fields.back().requiredIf = [when = std::move(when)](const Component& c) {
+            return when(static_cast<const T&>(c));
+        };
         return *this;
     }
 

@@ -6,16 +6,22 @@
 #include <cctype>
 #include <ctime>
 
+#include "platform/core/image_download.h"
 #include "platform/core/world.h"
 
 extern char** environ;
 
 namespace ef {
 
-Services::Services(World& world, uint64_t s) : world_(world), rng_(s) {}
+Services::Services(World& world, uint64_t s)
+    : world_(world), rng_(s), downloads_(std::make_unique<ImageDownloads>(world.log())) {}
 
 Services::~Services() {
     reapChildren();
+}
+
+Pictures& Services::pictures() {
+    return downloads_->pictures();
 }
 
 int Services::randomInt(int lo, int hi) {

@@ -13,6 +13,8 @@
 namespace ef {
 
 class World;
+class ImageDownloads;
+class Pictures;
 
 struct LocalDate {
     /// Calendar year, month 1..12, day 1..31.
@@ -39,6 +41,10 @@ class Services {
     const std::vector<std::string>& openedUrls() const { return opened_; }
     /// Off (the default: tests, headless): record only. On (desktop): also start xdg-open.
     void setOpenUrlsForReal(bool real) { realOpen_ = real; }
+    /// Downloads pictures from web addresses (time-out, size cap, http and https only).
+    ImageDownloads& downloads() { return *downloads_; }
+    /// Pictures made at run time (downloads), drawn by name like any look.
+    Pictures& pictures();
     /// The application's package identifier (build setting).
     std::string packageId() const;
     /// Asks the application to quit at the end of the frame.
@@ -57,6 +63,7 @@ class Services {
     std::vector<pid_t> children_;  // browser launchers not yet reaped
     bool realOpen_ = false;
     bool quitRequested_ = false;
+    std::unique_ptr<ImageDownloads> downloads_;
 };
 
 /// Whether openUrl accepts an address: "http://" or "https://" (any case) then a non-empty rest

@@ -139,7 +139,8 @@ GameObject& World::spawnHidden(const GameObject& original, GameObject* parent) {
         if (dst == root) dst->shownSelf_ = false;
         for (auto& c : src->components()) {
             if (!c->class_) {
-                log_.write("spawn: component " + std::string(typeid(*c).name()) + " on '" + src->path() +
+                const Component& unknown = *c;
+                log_.write("spawn: component " + std::string(typeid(unknown).name()) + " on '" + src->path() +
                            "' is not registered and was not copied");
                 continue;
             }
@@ -179,7 +180,15 @@ void World::remove(GameObject& obj) {
     if (obj.removing_ || obj.template_) return;
     obj.removing_ = true;
     anyMarked_ = true;
-    for (auto* c : obj.children_) remove(*c);
+    // Riders get off before the object goes; everything else goes with it.
+    std::vector<GameObject*> riders;
+    for (auto* c : obj.children_) {
+        if (c->rider_)
+            riders.push_back(c);
+        else
+            remove(*c);
+    }
+    for (auto* r : riders) r->setParent(nullptr, true);
 }
 
 void World::remove(GameObject& obj, float seconds) {

@@ -68,7 +68,8 @@ class World {
     /// A prefab file loaded once (relative to the asset root) as a template; nullptr and a logged
     /// error when it cannot be loaded.
     GameObject* prefab(const std::string& path);
-    /// Removes the object and its children at the end of this frame.
+    /// Removes the object and its children at the end of this frame. Riders among the children
+    /// (GameObject::setRider) are detached at once instead, keeping their world position.
     void remove(GameObject& obj);
     /// Removes the object after `seconds` of game time.
     void remove(GameObject& obj, float seconds);

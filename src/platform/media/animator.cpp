@@ -27,7 +27,8 @@ void Animator::onCreate() {
         for (auto& e : s.events) {
             bool found = false;
             for (auto& comp : object().components()) {
-                const ClassInfo* ci = Registry::instance().find(std::type_index(typeid(*comp)));
+                const Component& target = *comp;
+                const ClassInfo* ci = Registry::instance().find(std::type_index(typeid(target)));
                 if (ci && ci->operation(e.operation)) found = true;
             }
             if (!found && warned_.insert("op:" + e.operation).second)
@@ -120,7 +121,8 @@ void Animator::enter(int state) {
 void Animator::callOperation(const AnimEvent& e) {
     for (auto& comp : object().components()) {
         if (!comp->active()) continue;
-        const ClassInfo* ci = Registry::instance().find(std::type_index(typeid(*comp)));
+        const Component& target = *comp;
+        const ClassInfo* ci = Registry::instance().find(std::type_index(typeid(target)));
         const OperationInfo* op = ci ? ci->operation(e.operation) : nullptr;
         if (!op) continue;
         op->call(*comp, e.intArg, e.textArg);

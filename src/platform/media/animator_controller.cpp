@@ -30,10 +30,12 @@ std::string at(const std::string& where, const std::string& what) {
 
 std::string checkKeys(const json& j, const std::string& where, std::initializer_list<const char*> allowed) {
     if (!j.is_object()) return at(where, "expected an object, got " + detail::describeJson(j));
-    for (auto& [k, _] : j.items())
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }) ==
             allowed.end())
             return at(where, "unknown key '" + k + "'");
+    }
     return {};
 }
 

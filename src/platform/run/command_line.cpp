@@ -20,23 +20,42 @@ std::string usageText() {
            "  --scene PATH        scene file (relative to the asset root)\n"
            "  --build N           scene by build number (default 0)\n"
            "  --frames N          frames to run (headless: required)\n"
-           "  --input SCRIPT      input script: '<frame> <event>' lines\n"
+           "  --input SCRIPT      input script: '<frame> <event>' lines (headless or in a window)\n"
+           "  --record PATH       write this window session's input as a script for --input\n"
            "  --seed N            seed of the game's random numbers (default 1)\n"
-           "  --settings PATH     settings file (default: a fresh store in memory)\n"
+           "  --settings PATH     settings file (default: headless a fresh store in memory; a window\n"
+           "                      keeps progress in the user's data folder, e.g.\n"
+           "                      ~/.local/share/emberfrost/settings.json)\n"
            "  --dump PATH         write the world as JSON after the last frame\n"
            "  --screenshot PATH   write a PNG of the last frame\n"
            "  --ads MODE          simulated ad network: offline, instant, normal (default) or flaky\n"
            "  --assets DIR        asset root (default: ./assets, else the source tree's)\n"
            "  --windowed          window mode (default)\n"
-           "  --fullscreen        full-screen window\n"
+           "  --fullscreen        full-screen window (F11 switches while playing)\n"
            "  --mute              no sound\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "keys in a window:\n"
+           "  arrows or WASD      run and jump; on a panel, move the focus (Tab too)\n"
+           "  Tab or Space        swap the characters; on a panel, Enter or Space presses\n"
+           "  Escape              pause, and the back key on every panel\n"
+           "  F11                 full screen on and off\n"
+           "  gamepad             stick or d-pad run and move the focus, A jumps and presses,\n"
+           "                      X or Y swaps, B is back, Start pauses\n";
 }
 
 std::string defaultAssetRoot() {
     std::error_code ec;
     if (std::filesystem::is_directory("assets", ec)) return "assets";
     return EF_SOURCE_DIR "/assets";
+}
+
+std::string checkAssetRoot(const std::string& root) {
+    std::error_code ec;
+    auto st = std::filesystem::status(root, ec);
+    if (st.type() == std::filesystem::file_type::directory) return {};
+    if (st.type() == std::filesystem::file_type::not_found || ec)
+        return "--assets: the asset folder '" + root + "' does not exist";
+    return "--assets: '" + root + "' is not a folder";
 }
 
 std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help) {
@@ -77,6 +96,8 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
             }
         } else if (a == "--input") {
             if (!(err = value(out.inputScript)).empty()) return err;
+        } else if (a == "--record") {
+            if (!(err = value(out.recordPath)).empty()) return err;
         } else if (a == "--settings") {
             if (!(err = value(out.settingsPath)).empty()) return err;
         } else if (a == "--dump") {
@@ -95,6 +116,8 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
         }
     }
     if (sceneGiven && out.build) return "--scene and --build name two scenes; give one";
+    if (out.headless && !out.recordPath.empty())
+        return "--record records a window session; a headless run replays one with --input";
     return {};
 }
 

@@ -15,5 +15,7 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
 std::string usageText();
 /// "assets" under the working directory when it exists there, else the source tree's assets folder.
 std::string defaultAssetRoot();
+/// Empty when `root` is a folder; otherwise the error naming it ("--assets: 'x' does not exist").
+std::string checkAssetRoot(const std::string& root);
 
 }  // namespace ef

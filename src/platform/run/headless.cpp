@@ -8,12 +8,12 @@
 #include "platform/ads/ads_simulated.h"
 #include "platform/media/audio.h"
 #include "platform/run/command_line.h"
-#include "platform/run/desktop.h"
 #include "platform/run/dump.h"
 #include "platform/run/input_script.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scenes.h"
 #include "platform/core/services.h"
+#include "platform/core/start_hooks.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -29,11 +29,18 @@ std::string resolveScenePath(const std::string& assetRoot, const std::string& pa
     return path;
 }
 
-int runHeadless(const RunOptions& options, std::string& error) {
+int runHeadless(const RunOptions& options, std::string& error, const ScreenshotWriter& screenshot) {
     if (!options.frames) {
         error = "--headless needs --frames N";
         return 1;
     }
+    if (!options.screenshotPath.empty() && !screenshot) {
+        error = "--screenshot: this build has no drawing backend";
+        return 1;
+    }
+    if (error = checkAssetRoot(options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot);
+        !error.empty())
+        return 1;
     std::vector<ScriptEvent> events;
     if (!options.inputScript.empty()) {
         if (error = loadInputScript(options.inputScript, events); !error.empty()) return 1;
@@ -69,6 +76,7 @@ int runHeadless(const RunOptions& options, std::string& error) {
         error = world.fatalError();
         return 1;
     }
+    runStartHooks(world);
     error = options.scenePath.empty()
                 ? world.scenes().loadNow(options.build.value_or(0))
                 : world.scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));
@@ -91,7 +99,7 @@ int runHeadless(const RunOptions& options, std::string& error) {
                      player.remaining());
 
     if (!options.screenshotPath.empty()) {
-        if (error = renderScreenshot(world, options.screenshotPath); !error.empty()) return 1;
+        if (error = screenshot(world, options.screenshotPath); !error.empty()) return 1;
     }
     if (!options.dumpPath.empty()) {
         if (error = writeDump(world, options.dumpPath); !error.empty()) return 1;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "platform/core/text_file.h"
 #include "platform/media/camera.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -23,7 +24,8 @@ bool parseNumber(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    // Screen pixels or world units: far beyond any screen or level is a mistake, not a position.
+    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -52,9 +54,20 @@ std::string parseLine(const std::string& line, ScriptEvent& e, bool& any) {
         if (verb != "down" && verb != "up") return "expected 'key down <name>' or 'key up <name>'";
         if (auto err = arity(4, "key down|up <name>"); !err.empty()) return err;
         auto k = keyFromName(t[3]);
-        if (!k) return "unknown key '" + t[3] + "' (left right up down escape space tab enter a-z)";
+        if (!k) return "unknown key '" + t[3] + "' (left right up down escape space tab enter a-z f11)";
         e.kind = verb == "down" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
         e.key = *k;
+        return {};
+    }
+    if (what == "pad") {
+        if (verb != "down" && verb != "up") return "expected 'pad down <button>' or 'pad up <button>'";
+        if (auto err = arity(4, "pad down|up <button>"); !err.empty()) return err;
+        auto b = gamepadButtonFromName(t[3]);
+        if (!b)
+            return "unknown gamepad button '" + t[3] +
+                   "' (a b x y start back leftshoulder rightshoulder dpup dpdown dpleft dpright)";
+        e.kind = verb == "down" ? ScriptEvent::PadDown : ScriptEvent::PadUp;
+        e.pad = *b;
         return {};
     }
     if (what == "pointer") {
@@ -97,7 +110,21 @@ std::string parseLine(const std::string& line, ScriptEvent& e, bool& any) {
             return "expected 'focus lost' or 'focus gained'";
         return arity(3, "focus lost|gained");
     }
-    return "unknown event '" + what + "' (key, pointer, ui, focus)";
+    return "unknown event '" + what + "' (key, pad, pointer, ui, focus)";
+}
+
+// A scripted press or release happens where the object is: the primary pointer moves to the centre
+// of its UI rectangle and goes down or up, as a finger on it would (components that watch the
+// pointer see it). An object without a rectangle leaves the pointer where it is.
+void pointerTo(World& world, const std::string& path, bool down) {
+    GameObject* obj = world.find(path);
+    const UiRect* rect = obj ? obj->get<UiRect>() : nullptr;
+    Vec2 at = world.input().primary().screen;
+    if (rect) {
+        Rect r = rect->screenRect();
+        at = {r.x + r.w / 2, r.y + r.h / 2};
+    }
+    world.input().queueScriptedPointer(at, down);
 }
 
 }  // namespace
@@ -125,9 +152,9 @@ std::string parseInputScript(const std::string& text, const std::string& file,
 }
 
 std::string loadInputScript(const std::string& path, std::vector<ScriptEvent>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return path + ": cannot open the input script";
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text, problem;
+    // A long recorded session is a few megabytes; beyond this it is no script.
+    if (readTextFile(path, text, problem, 8u << 20) != ReadFault::None) return path + ": " + problem;
     return parseInputScript(text, path, out);
 }
 
@@ -147,6 +174,12 @@ void applyScriptEvent(World& world, const ScriptEvent& e) {
         case ScriptEvent::KeyUp:
             world.input().queueKey(e.key, false);
             break;
+        case ScriptEvent::PadDown:
+            world.input().queueGamepadButton(e.pad, true);
+            break;
+        case ScriptEvent::PadUp:
+            world.input().queueGamepadButton(e.pad, false);
+            break;
         case ScriptEvent::PointerDown:
             world.input().queuePointerDown(0, at);
             break;
@@ -157,12 +190,16 @@ void applyScriptEvent(World& world, const ScriptEvent& e) {
             world.input().queuePointerUp(0);
             break;
         case ScriptEvent::UiPress:
+            pointerTo(world, e.path, true);
             world.ui().queuePress(e.path);
             break;
         case ScriptEvent::UiRelease:
+            pointerTo(world, e.path, false);
             world.ui().queueRelease(e.path);
             break;
         case ScriptEvent::UiClick:
+            pointerTo(world, e.path, true);
+            pointerTo(world, e.path, false);
             world.ui().queueClick(e.path);
             break;
         case ScriptEvent::FocusLost:

@@ -9,6 +9,7 @@
 //   80 key up right
 //   90 pointer down 640 360
 //   95 ui click Canvas/Pause
+//   99 pad down start
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,8 @@ struct ScriptEvent {
     enum Kind {
         KeyDown,
         KeyUp,
+        PadDown,
+        PadUp,
         PointerDown,
         PointerMove,
         PointerUp,
@@ -38,6 +41,7 @@ struct ScriptEvent {
     uint64_t frame = 0;
     Kind kind = KeyDown;
     Key key = Key::Left;
+    GamepadButton pad = GamepadButton::A;
     /// Pointer position: reference screen space (1280 x 720, origin top left), or world units when
     /// `worldUnits` is set.
     Vec2 position;

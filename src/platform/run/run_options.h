@@ -14,8 +14,10 @@ struct RunOptions {
     std::optional<int> build;        // --build N (absent and no scene: build 0)
     std::optional<uint64_t> frames;  // --frames N (headless: required to end; window: quit after N)
     std::string inputScript;         // --input SCRIPT
+    std::string recordPath;          // --record PATH (window only)
     uint64_t seed = 1;               // --seed N
-    std::string settingsPath;        // --settings PATH (absent: a fresh store in memory)
+    std::string settingsPath;        // --settings PATH (absent: headless a fresh store in memory,
+                                     // a window the user's data folder)
     std::string dumpPath;            // --dump PATH
     std::string screenshotPath;      // --screenshot PATH
     bool fullscreen = false;         // --fullscreen / --windowed

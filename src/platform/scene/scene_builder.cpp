@@ -279,7 +279,7 @@ bool SceneBuilder::applyOverrides(GameObject& instance, const json& overrides) {
             if (size_t hash = key.find('#'); hash != std::string::npos) {
                 cls = key.substr(0, hash);
                 std::string num = key.substr(hash + 1);
-                n = num.empty() || num.find_first_not_of("0123456789") != std::string::npos ? 0
+                n = num.empty() || num.size() > 6 || num.find_first_not_of("0123456789") != std::string::npos ? 0
                                                                                             : std::stoi(num);
                 if (n < 1) return fail(target->path(), "override: bad component key '" + key + "'");
             }

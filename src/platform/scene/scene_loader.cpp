@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "platform/core/field_traits.h"
+#include "platform/core/registry.h"
+#include "platform/core/text_file.h"
+#include "platform/scene/json_text.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/core/world.h"
 
@@ -80,19 +81,9 @@ std::string checkAssetPath(const std::string& path) {
 }
 
 std::string readJsonFile(const std::string& fullPath, const std::string& file, json& out) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return file + ": cannot open the file";
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // nlohmann's text gives the line and column: "[json.exception.parse_error.101] parse error at
-        // line 3, column 5: ..."; keep it without the bracketed id.
-        std::string what = e.what();
-        if (size_t close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
-        return file + ": bad JSON: " + what;
-    }
-    return {};
+    std::string text, problem;
+    if (readTextFile(fullPath, text, problem) != ReadFault::None) return file + ": " + problem;
+    return parseJsonText(text, file, out);
 }
 
 std::string buildJsonScene(World& world, const std::string& file, const std::string& fullPath,
@@ -130,6 +121,12 @@ std::string buildJsonSceneFrom(World& world, const json& doc, const std::string&
     }
     out.roots = builder.roots();
     if (!ok || !builder.setFields()) return builder.error();
+    for (GameObject* r : out.roots) {
+        const GameObject* obj = nullptr;
+        std::string field;
+        if (findUnsetRequired(*r, obj, field))
+            return file + ": object '" + obj->path() + "': " + field + ": required, but not set";
+    }
     for (size_t i = 0; i < out.roots.size(); ++i)
         if (shown[i]) out.shownRoots.push_back(out.roots[i]);
     return {};

@@ -22,7 +22,8 @@ std::string Scenes::loadList(const std::string& file) {
         std::string at = file + ": scenes[" + std::to_string(i) + "]: ";
         if (!e.is_object()) return at + "expected {\"build\", \"name\", \"path\"}";
         for (auto& [key, _] : e.items())
-            if (key != "build" && key != "name" && key != "path") return at + "unknown key '" + key + "'";
+            if (key != "build" && key != "name" && key != "path" && key != "title")
+                return at + "unknown key '" + key + "'";
         SceneEntry entry;
         if (!e.contains("build") || !e["build"].is_number_integer() || e["build"].get<long long>() < 0 ||
             e["build"].get<long long>() > 1000000)
@@ -33,6 +34,10 @@ std::string Scenes::loadList(const std::string& file) {
         entry.name = e["name"];
         if (!e.contains("path") || !e["path"].is_string()) return at + "path: expected a scene file path";
         entry.path = e["path"];
+        if (e.contains("title")) {
+            if (!e["title"].is_string()) return at + "title: expected a text";
+            entry.title = e["title"];
+        }
         if (std::string bad = checkAssetPath(entry.path); !bad.empty()) return at + "path: " + bad;
         for (auto& other : list) {
             if (other.build == entry.build)
@@ -71,7 +76,7 @@ bool Scenes::load(int build) {
                            " is not in the build's scene list");
         return false;
     }
-    request_ = e->path;
+    request_ = Request{e->path, *e, false};
     return true;
 }
 
@@ -81,12 +86,12 @@ bool Scenes::load(const std::string& name) {
         world_.log().write("Scenes: no scene named '" + name + "' in the build's scene list");
         return false;
     }
-    request_ = e->path;
+    request_ = Request{e->path, *e, false};
     return true;
 }
 
 void Scenes::loadPath(const std::string& path) {
-    request_ = path;
+    request_ = Request{path, {}, true};
 }
 
 std::string Scenes::loadNow(const std::string& path) {
@@ -116,15 +121,16 @@ std::string Scenes::start(const std::string& path, const SceneEntry* entry) {
     currentPath_ = path;
     currentBuild_ = entry ? entry->build : -1;
     currentName_ = entry ? entry->name : built.name;
+    currentTitle_ = entry ? entry->title : "";
     world_.showTogether(built.shownRoots);
     return {};
 }
 
 void Scenes::performRequest() {
-    std::string path = std::move(*request_);
+    Request r = std::move(*request_);
     request_.reset();
     world_.unloadScene();
-    std::string err = loadNow(path);
+    std::string err = r.byFile ? loadNow(r.path) : start(r.path, &r.entry);
     if (!err.empty()) {
         world_.log().write(err);
         world_.setFatalError(err);

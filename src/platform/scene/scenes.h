@@ -14,12 +14,14 @@ struct SceneEntry {
     int build = -1;
     std::string name;
     std::string path;  // relative to the asset root
+    std::string title;  // what the player sees the scene called (optional; empty: none)
 };
 
 class Scenes {
   public:
     explicit Scenes(World& world) : world_(world) {}
-    /// Reads the scene list (JSON: {"scenes": [{"build": 0, "name": "...", "path": "..."}]}).
+    /// Reads the scene list (JSON: {"scenes": [{"build": 0, "name": "...", "path": "...", "title": "..."}]},
+    /// the title optional).
     /// Returns an error text naming the file and entry, empty on success.
     std::string loadList(const std::string& file);
     const std::vector<SceneEntry>& list() const { return list_; }
@@ -42,6 +44,8 @@ class Scenes {
     /// Build number of the current scene (-1 when it is not in the list).
     int currentBuild() const { return currentBuild_; }
     const std::string& currentName() const { return currentName_; }
+    /// The current scene's title from the list (empty when it has none or is not in the list).
+    const std::string& currentTitle() const { return currentTitle_; }
     const std::string& currentPath() const { return currentPath_; }
 
     // Used by the world at the end of a frame.
@@ -55,9 +59,17 @@ class Scenes {
     World& world_;
     std::vector<SceneEntry> list_;
     std::string listFile_;
-    std::optional<std::string> request_;  // path of the scene to load at the end of the frame
+    // The scene to load at the end of the frame: its file, and the list entry it was asked for by
+    // (a file may stand in the list more than once; a load by number keeps that number).
+    struct Request {
+        std::string path;
+        SceneEntry entry;  // a copy: the list may be read again meanwhile
+        bool byFile = false;
+    };
+    std::optional<Request> request_;
     int currentBuild_ = -1;
     std::string currentName_;
+    std::string currentTitle_;
     std::string currentPath_;
 };
 

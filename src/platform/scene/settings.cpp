@@ -11,7 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/field_traits.h"
 #include "platform/core/log.h"
+#include "platform/core/text_file.h"
+#include "platform/scene/json_text.h"
 
 namespace ef {
 
@@ -49,36 +52,28 @@ void Settings::report(const std::string& line) const {
     if (log_) log_->write(line);
 }
 
-// Reads the file into values_; returns the problem, empty when fine.
-std::string Settings::load(bool& missing) {
-    missing = false;
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
+// Reads the file into values_; returns the problem, empty when fine. `unreadable` tells a file that
+// could not be read at all (permission, a folder in its place) from one whose content is damaged.
+std::string Settings::load(bool& missing, bool& unreadable) {
+    missing = unreadable = false;
+    std::string text, problem;
+    switch (readTextFile(path_, text, problem)) {
+        case ReadFault::None:
+            break;
+        case ReadFault::Missing:
             missing = true;
             return {};
-        }
-        return "cannot be read (" + errnoText() + ")";
+        case ReadFault::Unreadable:
+        case ReadFault::NotAFile:
+            unreadable = true;
+            return "cannot be read: " + problem;
+        case ReadFault::TooLarge:
+            return problem;
     }
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            std::string why = errnoText();
-            ::close(fd);
-            return "cannot be read (" + why + ")";
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return std::string("is not valid JSON (") + e.what() + ")";
+    if (std::string err = parseJsonText(text, "", j); !err.empty()) {
+        // parseJsonText names the file first; here the caller does.
+        return "is not valid JSON (" + err.substr(err.find("bad JSON: ") + 10) + ")";
     }
     if (!j.is_object()) return "does not hold a JSON object";
     std::map<std::string, int, std::less<>> values;
@@ -87,8 +82,8 @@ std::string Settings::load(bool& missing) {
             v.is_number_integer() &&
             (v.is_number_unsigned() ? v.get<unsigned long long>() <= INT_MAX
                                     : v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX);
-        if (!inRange) return "key '" + k + "' holds " + v.dump() + ", not an integer";
-        values[k] = v.get<int>();
+        if (!inRange) return "key '" + k + "' holds " + detail::describeJson(v) + ", not an integer";
+        values.emplace_hint(values.end(), k, v.get<int>());
     }
     values_ = std::move(values);
     return {};
@@ -113,15 +108,23 @@ void Settings::open(const std::string& path, Log* log) {
     log_ = log;
     values_.clear();
     damagedCopy_.clear();
-    frozen_ = false;
+    frozen_ = frozenReported_ = false;
+    changed_ = false;
     // A leftover "<path>.tmp" is a flush cut short before its rename: the file itself still holds
     // the last complete save, so the leftover is not read (the next flush replaces it).
-    bool missing = false;
-    std::string problem = load(missing);
-    if (!problem.empty()) {
-        values_.clear();
-        putAside(problem);
+    bool missing = false, unreadable = false;
+    std::string problem = load(missing, unreadable);
+    if (problem.empty()) return;
+    values_.clear();
+    if (unreadable) {
+        // Nothing is known about its content: it stays where it is, untouched, and this session
+        // does not save over it.
+        frozen_ = true;
+        report("settings: " + path_ + " " + problem +
+               "; it is left as it is and nothing will be saved this session; starting from empty values");
+        return;
     }
+    putAside(problem);
 }
 
 bool Settings::hasKey(std::string_view key) const {
@@ -135,26 +138,44 @@ int Settings::getInt(std::string_view key, int fallback) const {
 
 void Settings::setInt(std::string_view key, int value) {
     auto it = values_.find(key);
-    if (it != values_.end())
+    if (it != values_.end()) {
+        if (it->second != value) changed_ = true;
         it->second = value;
-    else
+    } else {
         values_.emplace(std::string(key), value);
+        changed_ = true;
+    }
 }
 
 void Settings::deleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it != values_.end()) values_.erase(it);
+    if (it != values_.end()) {
+        values_.erase(it);
+        changed_ = true;
+    }
 }
 
 bool Settings::flush() {
     if (path_.empty()) return true;
+    // Nothing changed since the file was read or last written: it already holds these values.
+    if (!changed_) return true;
     if (frozen_) {
-        report("settings: not saved: " + path_ + " is damaged and could not be kept aside");
+        if (!frozenReported_)
+            report("settings: not saved: " + path_ + " could not be read or kept aside, so it is not replaced");
+        frozenReported_ = true;
         return false;
     }
-    nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (auto& [k, v] : values_) j[k] = v;
-    std::string data = j.dump(2) + "\n";
+    // Written key by key in the map's (sorted) order: linear in the number of keys.
+    std::string data = "{";
+    bool first = true;
+    for (auto& [k, v] : values_) {
+        data += first ? "\n  " : ",\n  ";
+        first = false;
+        data += nlohmann::json(k).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        data += ": ";
+        data += std::to_string(v);
+    }
+    data += first ? "}\n" : "\n}\n";
     std::string tmp = path_ + ".tmp";
     auto fail = [&](const std::string& step) {
         report("settings: cannot save " + path_ + ": " + step + " (" + errnoText() + ")");
@@ -188,6 +209,7 @@ bool Settings::flush() {
     ::close(dfd);
     errno = e;
     if (!synced) return fail("cannot sync the folder " + folder);
+    changed_ = false;
     return true;
 }
 

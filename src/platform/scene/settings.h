@@ -2,7 +2,9 @@
 // Settings store: integers under text keys, persisted atomically. flush writes "<path>.tmp", syncs
 // it, renames it over the file and syncs the folder, so a crash at any instant leaves either the old
 // or the new file whole (a leftover .tmp is never read). A damaged file is renamed aside to
-// "<path>.damaged" (or ".damaged-N"), reported in the log, and the store starts empty.
+// "<path>.damaged" (or ".damaged-N"), reported in the log, and the store starts empty. A file that
+// cannot be read at all (permission denied, a folder in its place) is left where it is: the store
+// starts empty and saves nothing this session. A flush with no value changed writes nothing.
 // File format: a JSON object {"key": integer, ...}.
 
 #include <map>
@@ -27,8 +29,8 @@ class Settings {
     void setInt(std::string_view key, int value);
     /// Removes a key (flush persists it).
     void deleteKey(std::string_view key);
-    /// Writes the store to its file (no-op in memory). Returns false and logs on failure; the
-    /// values stay in memory and a later flush may succeed.
+    /// Writes the store to its file when a value changed since the last write (no-op in memory).
+    /// Returns false and logs on failure; the values stay in memory and a later flush may succeed.
     bool flush();
     /// Every value, by key.
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
@@ -39,15 +41,19 @@ class Settings {
 
   private:
     void report(const std::string& line) const;
-    std::string load(bool& missing);
+    std::string load(bool& missing, bool& unreadable);
     void putAside(const std::string& problem);
 
     std::map<std::string, int, std::less<>> values_;
     std::string path_;
     std::string damagedCopy_;
     Log* log_ = nullptr;
-    // A damaged file that could not be moved aside must not be overwritten unseen.
+    // A file that could not be read, or a damaged one that could not be moved aside, must not be
+    // overwritten unseen.
     bool frozen_ = false;
+    bool frozenReported_ = false;
+    // A value changed since the file was read or last written.
+    bool changed_ = false;
 };
 
 }  // namespace ef

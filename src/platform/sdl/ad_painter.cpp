@@ -5,6 +5,7 @@
 
 #include "platform/ads/ads_simulated.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -56,6 +57,8 @@ void SdlRenderer::drawAdOverlay(World& world) {
         at.tint = {0.9f, 0.9f, 0.95f, 1};
         drawLook(looks_.get("button_ui_disabled"), at, 0);
         drawText("X", h * 0.55f, x, y, w, h, 1, {1, 1, 1, 1});
+        // The overlay's only button, so the keys' focus is always on it.
+        drawFocusRing(o.closeButton);
     }
 }
 

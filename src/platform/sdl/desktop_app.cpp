@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/core/services.h"
+#include "platform/core/start_hooks.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -59,6 +61,12 @@ std::string settingsPathFor(const RunOptions& o) {
 DesktopApp::DesktopApp() = default;
 
 DesktopApp::~DesktopApp() {
+    if (recorder_.isOpen()) {
+        recorder_.comment("ended after " + std::to_string(frames_) + " frames: replay with --frames " +
+                          std::to_string(frames_));
+        if (std::string err = recorder_.close(); !err.empty())
+            std::fprintf(stderr, "emberfrost: %s\n", err.c_str());
+    }
     if (world_) world_->setRenderer(nullptr);
     if (ads_) ads_->attach(nullptr);
     renderer_.reset();
@@ -70,8 +78,50 @@ DesktopApp::~DesktopApp() {
     SDL_Quit();
 }
 
+namespace {
+
+int displayRateOf(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+std::string replayHeader(const RunOptions& o) {
+    std::string scene = o.scenePath.empty() ? "--build " + std::to_string(o.build.value_or(0))
+                                            : "--scene " + o.scenePath;
+    return "recorded in a window; replay: emberfrost --headless " + scene + " --seed " +
+           std::to_string(o.seed) + " --ads " + o.ads + " --input <this file> --frames <the last line's>";
+}
+
+}  // namespace
+
 std::string DesktopApp::start(const RunOptions& options) {
     options_ = options;
+    // A script to play is read before anything opens: a bad line stops the game at once.
+    if (!options.inputScript.empty()) {
+        std::vector<ScriptEvent> events;
+        if (std::string err = loadInputScript(options.inputScript, events); !err.empty()) return err;
+        script_ = std::make_unique<InputScriptPlayer>(std::move(events));
+    }
+    if (!options.recordPath.empty()) {
+        if (std::string err = recorder_.open(options.recordPath, replayHeader(options)); !err.empty())
+            return err;
+    }
+    if (!clock_.now) {
+        clock_.now = [] {
+            return static_cast<double>(SDL_GetPerformanceCounter()) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+        };
+    }
+    if (!clock_.sleep) {
+        clock_.sleep = [](double seconds) {
+            if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
+        };
+    }
+
+    // The looks paint on worker threads while the window, the world and the scene come up.
+    std::shared_future<PackedLooks> painting = LookLibrary::paintInBackground();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -84,7 +134,10 @@ std::string DesktopApp::start(const RunOptions& options) {
         SDL_CreateWindow("Emberfrost", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
     if (!window_) return std::string("cannot open a window: ") + SDL_GetError();
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (displayHz_ < 0) displayHz_ = displayRateOf(window_);
+    Uint32 rflags = SDL_RENDERER_ACCELERATED;
+    if (FramePacer::wantsVsync(displayHz_)) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    sdl_ = SDL_CreateRenderer(window_, -1, rflags);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) return std::string("cannot make a renderer: ") + SDL_GetError();
     SDL_RendererInfo info;
@@ -97,17 +150,25 @@ std::string DesktopApp::start(const RunOptions& options) {
     std::string error;
     ads_ = SimulatedAdNetwork::create(options.ads, error);
     if (!ads_) return "--ads: " + error;
-    // A window has a player to click the overlays' close buttons.
-    ads_->setInteractive(true);
     WorldOptions wo;
     wo.seed = options.seed;
     wo.settingsPath = settingsPathFor(options);
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     world_ = std::make_unique<World>(wo);
     world_->log().setEcho(true);
+    world_->log().write(wo.settingsPath.empty() ? "settings: no user data folder; progress is kept in memory"
+                                                : "settings: " + wo.settingsPath);
     world_->setAds(ads_.get());
     ads_->attach(world_.get());
-    mapper_.pointerFilter = [this](Vec2 screen, bool down) { return ads_->handlePointer(screen, down); };
+    // The window opens web addresses (the store link) in the browser; a replayed script only records them.
+    world_->services().setOpenUrlsForReal(!script_);
+    if (!script_ && !recorder_.isOpen()) {
+        // A player clicks the overlays' close buttons and the banner. A replayed or recorded session
+        // takes ads as a headless run does (they end by themselves, pointers go to the game), so the
+        // same script plays the same game in both.
+        ads_->setInteractive(true);
+        mapper_.pointerFilter = [this](Vec2 screen, bool down) { return ads_->handlePointer(screen, down); };
+    }
     if (!world_->fatalError().empty()) return world_->fatalError();
 
     std::string warning;
@@ -117,13 +178,14 @@ std::string DesktopApp::start(const RunOptions& options) {
         std::fprintf(stderr, "emberfrost: %s; playing silently\n", warning.c_str());
     if (options.mute) world_->audio().setMuted(true);
 
-    renderer_ = std::make_unique<SdlRenderer>(sdl_);
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH, std::move(painting));
     world_->setRenderer(renderer_.get());
+    runStartHooks(*world_);
     error = options.scenePath.empty()
                 ? world_->scenes().loadNow(options.build.value_or(0))
                 : world_->scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));
     if (!error.empty()) return error;
-    last_ = SDL_GetPerformanceCounter();
+    pacer_.start(clock_.now());
     return {};
 }
 
@@ -132,42 +194,66 @@ void DesktopApp::setFullscreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+void DesktopApp::displayChanged() {
+    int hz = displayRateOf(window_);
+    if (hz == displayHz_) return;
+    displayHz_ = hz;
+    bool want = FramePacer::wantsVsync(hz);
+    if (want != vsync_ && SDL_RenderSetVSync(sdl_, want ? 1 : 0) == 0) vsync_ = want;
+}
+
+void DesktopApp::runGameFrame(bool draw) {
+    if (script_) script_->feed(*world_, world_->frameCount() + 1);
+    world_->setRenderer(draw ? renderer_.get() : nullptr);
+    world_->runFrame(FramePacer::kFrame);
+    world_->setRenderer(nullptr);
+    recorder_.capture(world_->input(), world_->frameCount());
+    ++frames_;
+}
+
 bool DesktopApp::frame() {
+    int due = 0;
+    for (;;) {
+        double now = clock_.now();
+        if ((due = pacer_.take(now)) > 0) break;
+        clock_.sleep(pacer_.untilNext(now));
+    }
+    if (options_.frames) due = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(due), *options_.frames - frames_));
+
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     Letterbox box = Letterbox::fit(ww, wh);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_CONTROLLERDEVICEADDED) SDL_GameControllerOpen(e.cdevice.which);
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_MOVED))
+            if (!displayGiven_) displayChanged();
         EventOutcome out = mapper_.handle(e, world_->input(), box, ww, wh);
         if (out.quit) quit_ = true;
         if (out.toggleFullscreen) setFullscreen(!fullscreen_);
     }
     if (quit_) return false;
 
-    Uint64 now = SDL_GetPerformanceCounter();
-    double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
-    last_ = now;
-    world_->runFrame(dt);  // draws through the renderer in its drawing phase
-    ++frames_;
-    if (!options_.screenshotPath.empty() && options_.frames && frames_ >= *options_.frames) {
+    // Every frame due runs; only the last is drawn.
+    for (int i = 0; i < due; ++i) {
+        runGameFrame(i == due - 1);
+        if (world_->services().quitRequested() || !world_->fatalError().empty()) break;
+    }
+    bool last = options_.frames && frames_ >= *options_.frames;
+    if (last && !options_.screenshotPath.empty()) {
         if (std::string err = screenshot(options_.screenshotPath); !err.empty())
             std::fprintf(stderr, "emberfrost: %s\n", err.c_str());
     }
     SDL_RenderPresent(sdl_);
     if (glFinish_) glFinish_();
-    if (!vsync_) {
-        // Without vsync, hold the frame to 60 Hz.
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) /
-                       static_cast<double>(SDL_GetPerformanceFrequency());
-        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-    }
+    if (clock_.presented) clock_.presented();
     if (world_->services().quitRequested()) return false;
     if (!world_->fatalError().empty()) {
         std::fprintf(stderr, "emberfrost: %s\n", world_->fatalError().c_str());
         return false;
     }
-    return !(options_.frames && frames_ >= *options_.frames);
+    return !last;
 }
 
 std::string DesktopApp::screenshot(const std::string& path) {

@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 
+#include "platform/run/frame_pacer.h"
+#include "platform/run/input_record.h"
+#include "platform/run/input_script.h"
 #include "platform/run/run_options.h"
 #include "platform/sdl/input_mapping.h"
 
@@ -29,11 +32,22 @@ class DesktopApp {
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
+    /// Replaces the frame clock (SDL's performance counter and SDL_Delay); call before start.
+    void setClock(FrameClock clock) { clock_ = std::move(clock); }
+    /// Takes the display's refresh rate as `hz` instead of asking SDL; call before start.
+    void setDisplayRate(int hz) {
+        displayHz_ = hz;
+        displayGiven_ = true;
+    }
+
     /// Opens the window, renderer and sound, makes the world and loads the first scene. Returns an
     /// error text, empty on success.
     std::string start(const RunOptions& options);
-    /// Pumps events, runs one world frame and presents it. False once the game should end.
+    /// Waits until a game frame is due, pumps events, runs the frames due (each 1/60 s, see
+    /// FramePacer), draws the last of them and presents it. False once the game should end.
     bool frame();
+    /// Presents with vsync (the display runs at 60 Hz); otherwise the loop paces itself.
+    bool vsync() const { return vsync_; }
     /// Writes what the last frame drew as a PNG; returns an error text, empty on success.
     std::string screenshot(const std::string& path);
 
@@ -42,6 +56,9 @@ class DesktopApp {
 
   private:
     void setFullscreen(bool on);
+    void displayChanged();
+    /// Runs one game frame (drawn or not), fed by the input script and seen by the recorder.
+    void runGameFrame(bool draw);
 
     RunOptions options_;
     SDL_Window* window_ = nullptr;
@@ -55,7 +72,12 @@ class DesktopApp {
     std::unique_ptr<World> world_;
     std::unique_ptr<SdlRenderer> renderer_;
     InputMapper mapper_;
-    Uint64 last_ = 0;
+    FrameClock clock_;
+    FramePacer pacer_;
+    int displayHz_ = -1;  // -1: ask SDL
+    bool displayGiven_ = false;
+    std::unique_ptr<InputScriptPlayer> script_;
+    InputRecorder recorder_;
     uint64_t frames_ = 0;
     bool quit_ = false;
 };

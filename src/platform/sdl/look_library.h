@@ -1,7 +1,10 @@
 #pragma once
 // The painted looks uploaded as SDL textures, found by name. An unknown name gets a magenta
-// placeholder and one log line.
+// placeholder and one log line. Looks are painted on worker threads (the window starts that before
+// it opens, so painting overlaps the start-up) and each is uploaded the first time it is drawn, so a
+// level pays only for the looks it shows.
 
+#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -26,31 +29,62 @@ struct LookTextures {
     bool loop = true;
     int slice = 0;
     bool additive = false;
+    /// Every texel fully opaque: drawn without blending unless tinted translucent.
+    bool opaque = false;
     /// The frame shown `seconds` after the look started.
     SDL_Texture* frameAt(double seconds) const;
     /// The frame at a fraction 0..1 of the whole sequence (animation states spread it over their length).
     SDL_Texture* frameAtFraction(double fraction) const;
 };
 
+/// A painted look packed as texels (a quarter of the painting's size) until it is uploaded.
+struct PackedLook {
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<uint32_t> argb;
+    };
+    LookFit fit = LookFit::Stretch;
+    std::vector<Picture> frames, top;
+    float fps = 0;
+    bool loop = true;
+    int slice = 0;
+    bool additive = false;
+};
+using PackedLooks = std::unordered_map<std::string, PackedLook>;
+
+/// Paints every look (buildAllLooks) and packs it.
+PackedLooks paintAndPackLooks();
+
 class LookLibrary {
   public:
-    /// Paints every look and uploads it to `renderer`'s textures.
-    explicit LookLibrary(SDL_Renderer* renderer);
+    /// Starts painting every look on worker threads.
+    static std::shared_future<PackedLooks> paintInBackground();
+    /// Looks for `renderer`: from `painting` when given (see paintInBackground), else painted now.
+    explicit LookLibrary(SDL_Renderer* renderer, std::shared_future<PackedLooks> painting = {});
     ~LookLibrary();
     LookLibrary(const LookLibrary&) = delete;
     LookLibrary& operator=(const LookLibrary&) = delete;
 
-    bool has(const std::string& name) const { return looks_.count(name) > 0; }
-    /// The look by name; the placeholder (logged once per name) when there is none.
+    bool has(const std::string& name) const;
+    /// The look by name, uploaded on first use; the placeholder (logged once per name) when there is none.
     const LookTextures& get(const std::string& name, Log* log = nullptr);
-    size_t size() const { return looks_.size(); }
+    /// Looks uploaded so far.
+    size_t uploaded() const { return looks_.size(); }
 
   private:
-    LookTextures upload(const LookSpec& spec);
-    SDL_Texture* texture(const paint::Image& img);
+    /// The painted looks not uploaded yet (waits for the painting the first time).
+    PackedLooks& painted() const;
+
+    LookTextures upload(const PackedLook& look);
+    /// Uploads a picture; clears `opaque` when any texel is not fully opaque.
+    SDL_Texture* texture(const PackedLook::Picture& picture, bool& opaque);
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Texture*> owned_;
+    // Filled on first need, also from const look-ups.
+    mutable std::shared_future<PackedLooks> painting_;
+    mutable PackedLooks painted_;
+    mutable bool paintedReady_ = false;
     std::unordered_map<std::string, LookTextures> looks_;
     LookTextures placeholder_;
     std::set<std::string> warned_;

@@ -2,6 +2,7 @@
 // The game's looks as painted images, before they become textures. Every look is drawn here by code
 // at start-up; nothing is loaded from disk.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,11 +40,20 @@ using LookSet = std::map<std::string, LookSpec>;
 
 void addTerrainLooks(LookSet& set);
 void addMechanismLooks(LookSet& set);
+/// The props' moving looks (looks_props.cpp).
+void addPropLooks(LookSet& set);
+/// Levers, pressure buttons and the countdown bar (looks_devices.cpp).
+void addDeviceLooks(LookSet& set);
 void addFireLooks(LookSet& set);
 void addIceLooks(LookSet& set);
 void addUiLooks(LookSet& set);
+/// The menu, splash page and rating prompt pieces (looks_frontend.cpp).
+void addFrontendLooks(LookSet& set);
 /// Every look of the game; the groups above are painted on worker threads at once.
 LookSet buildAllLooks();
+/// Paints the groups above on worker threads at once, handing each painted group to `done` on its
+/// worker thread (so `done` must be safe to call from several threads at a time).
+void paintAllLooks(const std::function<void(LookSet&&)>& done);
 /// The look shown for a name nobody painted: a magenta and black checker.
 LookSpec placeholderLook();
 

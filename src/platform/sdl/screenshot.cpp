@@ -2,7 +2,6 @@
 
 #include <SDL_image.h>
 
-#include "platform/run/desktop.h"
 #include "platform/sdl/sdl_renderer.h"
 
 namespace ef {

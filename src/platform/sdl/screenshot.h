@@ -17,4 +17,8 @@ SDL_Surface* renderToSurface(World& world, int width, int height, std::string& e
 /// Writes a surface as a PNG; returns an error text, empty on success.
 std::string savePng(SDL_Surface* surface, const std::string& path);
 
+/// Draws the world's current frame offscreen at 1280 x 720 and writes it as a PNG (the headless
+/// runner's screenshot writer). Returns an error text, empty on success.
+std::string renderScreenshot(World& world, const std::string& path);
+
 }  // namespace ef

@@ -102,7 +102,11 @@ std::vector<float> music(int rate) {
 
 const std::vector<std::string>& soundNames() {
     static const std::vector<std::string> names = {"jump",   "death", "win",   "click", "door",
-                                                   "pickup", "pop",   "throw", "music"};
+                                                   "pickup", "pop",   "throw", "music",
+                                                   // Props: bubble release, vanishing box, jet pad.
+                                                   "bubble", "vanish", "jet",
+                                                   // Devices: a lever tipping over, a pressure button.
+                                                   "lever", "button"};
     return names;
 }
 
@@ -157,6 +161,27 @@ std::vector<float> synthesize(const std::string& name, int rate) {
             {.length = 0.28, .freq = 0, .attack = 0.08, .decay = 9, .gain = 0.25, .wave = Note::Noise});
         smooth(s, 0.15);
         add(s, rate, {.length = 0.2, .freq = 400, .freqEnd = 200, .attack = 0.02, .decay = 10, .gain = 0.08});
+    } else if (name == "bubble") {
+        // A soft rising blub.
+        add(s, rate, {.length = 0.18, .freq = 220, .freqEnd = 660, .attack = 0.01, .decay = 14, .gain = 0.2});
+    } else if (name == "vanish") {
+        // Glass crumbling: a falling shimmer over a short rustle.
+        add(s, rate, {.length = 0.5, .freq = 0, .attack = 0.01, .decay = 7, .gain = 0.12, .wave = Note::Noise});
+        smooth(s, 0.3);
+        add(s, rate, {.length = 0.45, .freq = 1760, .freqEnd = 440, .decay = 6, .gain = 0.08, .wave = Note::Triangle});
+    } else if (name == "jet") {
+        // A steady hiss of air, loopable: no decay.
+        add(s, rate, {.length = 1.0, .freq = 0, .attack = 0.001, .decay = 0, .gain = 0.08, .wave = Note::Noise});
+        smooth(s, 0.08);
+    } else if (name == "lever") {
+        // A metal clunk: a low knock with a short rattle.
+        add(s, rate, {.length = 0.16, .freq = 180, .freqEnd = 90, .attack = 0.001, .decay = 24, .gain = 0.3});
+        add(s, rate, {.length = 0.08, .freq = 0, .attack = 0.001, .decay = 40, .gain = 0.1, .wave = Note::Noise});
+        add(s, rate, {.start = 0.05, .length = 0.1, .freq = 620, .decay = 30, .gain = 0.06, .wave = Note::Square});
+    } else if (name == "button") {
+        // A soft press: a dull thump and a click.
+        add(s, rate, {.length = 0.12, .freq = 140, .freqEnd = 70, .attack = 0.002, .decay = 28, .gain = 0.25});
+        add(s, rate, {.length = 0.03, .freq = 2200, .freqEnd = 1600, .attack = 0.001, .decay = 80, .gain = 0.08});
     } else if (name == "music") {
         s = music(rate);
         smooth(s, 0.6);

@@ -1,6 +1,7 @@
 // The interface pass of SdlRenderer: every shown UI object in the UI's drawing order, scaled from the
 // 1280 x 720 reference to the letterboxed area.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/ui/ui.h"
@@ -73,6 +74,7 @@ void SdlRenderer::drawUi(World& world) {
                 fillRect(p.x, p.y, w, h, tint);
                 return;
             }
+            if (!looks_.has(name) && drawRuntimePicture(world, name, p.x, p.y, w, h, tint)) return;
             at.tint = tint;
             drawLook(looks_.get(name, &world.log()), at, clock_);
         };
@@ -124,6 +126,23 @@ void SdlRenderer::drawUi(World& world) {
         }
     }
     SDL_RenderSetClipRect(sdl_, &area);
+    if (GameObject* f = world.ui().focused())
+        if (const UiRect* rect = activeGet<UiRect>(*f)) drawFocusRing(rect->screenRect());
+}
+
+void SdlRenderer::drawFocusRing(const Rect& r) {
+    // A bright frame just outside the button, over everything the interface drew, pulsing gently so
+    // it reads as the keyboard's place rather than as part of the picture.
+    const float k = box_.scale();
+    float gap = 4 * k, t = std::max(2.0f, 4 * k);
+    Vec2 p = box_.toPixels({r.x, r.y});
+    float x = p.x - gap - t, y = p.y - gap - t, w = r.w * k + 2 * (gap + t), h = r.h * k + 2 * (gap + t);
+    float a = 0.85f + 0.15f * static_cast<float>(std::sin(clock_ * 5));
+    Color c{1.0f, 0.9f, 0.35f, a};
+    fillRect(x, y, w, t, c);
+    fillRect(x, y + h - t, w, t, c);
+    fillRect(x, y + t, t, h - 2 * t, c);
+    fillRect(x + w - t, y + t, t, h - 2 * t, c);
 }
 
 }  // namespace ef

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,22 @@ Component* componentFor(GameObject& obj, const std::string& cls, std::string& er
 /// (without the map and object, which the caller names), empty on success.
 std::string setField(Component& c, const FieldInfo& field, const Property& p, const ObjectLookup& lookup,
                      GameObject* scope);
+
+/// A numbered property "name[i]" of a list field.
+struct Numbered {
+    const Property* property;
+    int index;
+};
+/// Splits "base[i]": true with `base` and `index` when the name ends in an index; false when it has
+/// none. A malformed index ("[x]", "[01]", "[-1]") leaves an error.
+bool splitIndex(std::string_view name, std::string& base, int& index, std::string& error);
+/// Checks numbered properties (in the order the map gives them) for a whole list: each index from 0
+/// up once, in rising order (by number, or by name as Tiled sorts them). Returns the error.
+std::string checkNumbering(const std::vector<Numbered>& items);
+/// Sets the list field `field` of `c` from numbered properties already checked by checkNumbering.
+/// Returns the error, naming the element ("[2]: ...").
+std::string setListField(Component& c, const FieldInfo& field, const std::vector<Numbered>& items,
+                         const ObjectLookup& lookup, GameObject* scope);
 
 /// Converts a property value to the engine's JSON for a field of `typeName` (a FieldInfo's), checking
 /// the Tiled type against it. Object ids become scene paths through `lookup`.

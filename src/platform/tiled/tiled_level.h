@@ -73,6 +73,12 @@ class LevelBuilder : public ObjectLookup {
     void buildObject(const MapObject& o);
     void buildBuiltIn(const MapObject& o, GameObject& obj);
     void applyObjectProperties(const MapObject& o, GameObject& obj);
+    /// The field a property "[child/path/]Class.field" names on `obj`, and its component; fails when
+    /// there is none.
+    const FieldInfo& fieldFor(GameObject& obj, const std::string& name, const std::string& where,
+                              Component*& component) const;
+    /// Refuses the level when a required field is still empty, naming the map object.
+    void checkRequired() const;
 
     // tiled_kit.cpp
     void readKit(const std::string& file);

@@ -1,5 +1,6 @@
 #include "platform/tiled/tiled_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -104,8 +105,13 @@ void LevelBuilder::readUnits() {
         if (p->type != "float" && p->type != "int")
             fail(map_.file + ": map property 'pixelsPerUnit'",
                  "expected a float, got a " + p->type + " property");
-        units_.ppu = p->value.get<float>();
-        if (!(units_.ppu > 0)) fail(map_.file + ": map property 'pixelsPerUnit'", "must be above 0");
+        // Within this range every pixel coordinate a map may hold lands within the scene number
+        // limit, far from where float sums overflow.
+        double ppu = p->value.get<double>();
+        if (!(ppu >= 1 && ppu <= 10000))
+            fail(map_.file + ": map property 'pixelsPerUnit'",
+                 "must lie between 1 and 10000, got " + detail::describeJson(p->value));
+        units_.ppu = static_cast<float>(ppu);
     }
     units_.tileW = map_.tileWidth / units_.ppu;
     units_.tileH = map_.tileHeight / units_.ppu;
@@ -264,8 +270,25 @@ void LevelBuilder::buildBuiltIn(const MapObject& o, GameObject& obj) {
     }
 }
 
+const FieldInfo& LevelBuilder::fieldFor(GameObject& obj, const std::string& name, const std::string& where,
+                                        Component*& component) const {
+    FieldName fn;
+    if (!splitFieldName(name, fn))
+        fail(where, "unknown property: name a field as \"Class.field\" (or \"child/path/Class.field\")");
+    GameObject* target = fn.child.empty() ? &obj : obj.find(fn.child);
+    if (!target) fail(where, "the object has no child " + inQuotes(fn.child));
+    std::string err;
+    component = componentFor(*target, fn.cls, err);
+    if (!component) fail(where, err);
+    const FieldInfo* f = component->classInfo().field(fn.field);
+    if (!f) fail(where, fn.cls + " has no field " + inQuotes(fn.field));
+    return *f;
+}
+
 void LevelBuilder::applyObjectProperties(const MapObject& o, GameObject& obj) {
     bool builtIn = o.type == "collider" || o.type == "outline" || o.type == "marker";
+    // Numbered properties "Class.field[i]" gather into one list per field, set after the rest.
+    std::vector<std::pair<std::string, std::vector<Numbered>>> lists;
     for (const Property& p : o.properties) {
         std::string where = objectWhere(o) + ": property " + inQuotes(p.name);
         if (p.name == "look" && builtIn) continue;  // made with the object
@@ -280,18 +303,41 @@ void LevelBuilder::applyObjectProperties(const MapObject& o, GameObject& obj) {
             obj.setLayer(p.value.get<int>());
             continue;
         }
-        FieldName fn;
-        if (!splitFieldName(p.name, fn))
-            fail(where, "unknown property: name a field as \"Class.field\" (or \"child/path/Class.field\")");
-        GameObject* target = fn.child.empty() ? &obj : obj.find(fn.child);
-        if (!target) fail(where, "the object has no child " + inQuotes(fn.child));
-        std::string err;
-        Component* c = componentFor(*target, fn.cls, err);
-        if (!c) fail(where, err);
-        const FieldInfo* f = c->classInfo().field(fn.field);
-        if (!f) fail(where, fn.cls + " has no field " + inQuotes(fn.field));
-        if (err = setField(*c, *f, p, *this, &obj); !err.empty()) fail(where, err);
+        std::string base, err;
+        int index = 0;
+        if (splitIndex(p.name, base, index, err)) {
+            if (!err.empty()) fail(where, err);
+            auto it = std::find_if(lists.begin(), lists.end(), [&](auto& l) { return l.first == base; });
+            if (it == lists.end()) it = lists.insert(lists.end(), {base, {}});
+            it->second.push_back({&p, index});
+            continue;
+        }
+        Component* c = nullptr;
+        const FieldInfo& f = fieldFor(obj, p.name, where, c);
+        if (err = setField(*c, f, p, *this, &obj); !err.empty()) fail(where, err);
     }
+    for (auto& [base, items] : lists) {
+        std::string where = objectWhere(o) + ": property " + inQuotes(base + "[...]");
+        Component* c = nullptr;
+        const FieldInfo& f = fieldFor(obj, base, where, c);
+        if (std::string err = checkNumbering(items); !err.empty()) fail(where, err);
+        if (std::string err = setListField(*c, f, items, *this, &obj); !err.empty()) fail(where, err);
+    }
+}
+
+void LevelBuilder::checkRequired() const {
+    const GameObject* obj = nullptr;
+    std::string field;
+    for (auto& [o, made] : placed_)
+        if (findUnsetRequired(*made, obj, field)) {
+            std::string child = obj == made ? "" : obj->path().substr(made->path().size() + 1) + "/";
+            fail(objectWhere(*o), "the field " + inQuotes(child + field) +
+                                      " is required: set it with the property " + inQuotes(child + field));
+        }
+    for (GameObject* r : out_.roots)
+        if (findUnsetRequired(*r, obj, field))
+            fail(map_.file + ": object " + inQuotes(obj->path()),
+                 "the field " + inQuotes(field) + " is required, but not set");
 }
 
 GameObject* LevelBuilder::byId(int id, std::string& error) const {
@@ -346,6 +392,7 @@ void LevelBuilder::build() {
     applyLinks();
     applyMapProperties();
     for (auto& [o, obj] : placed_) applyObjectProperties(*o, *obj);
+    checkRequired();
 }
 
 }  // namespace tiled

@@ -1,8 +1,10 @@
 #include "platform/tiled/tiled_map.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
+#include "platform/core/field_traits.h"
 #include "platform/scene/scene_loader.h"
 
 namespace ef::tiled {
@@ -13,6 +15,8 @@ constexpr uint32_t kFlipH = 0x80000000u;
 constexpr uint32_t kFlipV = 0x40000000u;
 constexpr uint32_t kFlipD = 0x20000000u;
 constexpr uint32_t kRotHex = 0x10000000u;
+constexpr double kMaxPixels = 1e6;
+constexpr int kMaxGroupDepth = 32;
 constexpr uint32_t kGidMask = ~(kFlipH | kFlipV | kFlipD | kRotHex);
 
 using nlohmann::json;
@@ -31,8 +35,7 @@ std::string inQuotes(std::string_view s) {
 }
 
 std::string describe(const json& j) {
-    std::string s = j.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+    return detail::describeJson(j);
 }
 
 const json* member(const json& j, const char* key) {
@@ -46,7 +49,8 @@ int intMember(const json& j, const char* key, const std::string& where, int fall
         if (required) fail(where, "missing \"" + std::string(key) + "\"");
         return fallback;
     }
-    if (!v->is_number_integer())
+    if (!v->is_number_integer() || (v->is_number_unsigned() && v->get<unsigned long long>() > INT32_MAX) ||
+        v->get<long long>() < INT32_MIN || v->get<long long>() > INT32_MAX)
         fail(where, "\"" + std::string(key) + "\" must be an integer, got " + describe(*v));
     return v->get<int>();
 }
@@ -54,7 +58,10 @@ int intMember(const json& j, const char* key, const std::string& where, int fall
 double numberMember(const json& j, const char* key, const std::string& where, double fallback) {
     const json* v = member(j, key);
     if (!v) return fallback;
-    if (!v->is_number()) fail(where, "\"" + std::string(key) + "\" must be a number, got " + describe(*v));
+    // Pixels and degrees; beyond this no level is meant, and world coordinates would lose all precision.
+    if (!v->is_number() || std::fabs(v->get<double>()) > kMaxPixels)
+        fail(where, "\"" + std::string(key) + "\" must be a number within +-" + std::to_string(int(kMaxPixels)) +
+                        ", got " + describe(*v));
     return v->get<double>();
 }
 
@@ -221,7 +228,8 @@ std::vector<Vec2> readPoints(const json& list, const std::string& where) {
     std::vector<Vec2> out;
     for (const json& p : list) {
         if (!p.is_object() || !member(p, "x") || !member(p, "y") || !p["x"].is_number() ||
-            !p["y"].is_number())
+            !p["y"].is_number() || std::fabs(p["x"].get<double>()) > kMaxPixels ||
+            std::fabs(p["y"].get<double>()) > kMaxPixels)
             fail(where, "a point must be {x, y}, got " + describe(p));
         out.push_back({p["x"].get<float>(), p["y"].get<float>()});
     }
@@ -277,7 +285,15 @@ void readObjectLayer(const json& j, const std::string& where, Vec2 offset, Map& 
     map.objectLayers.push_back(std::move(layer));
 }
 
-void readLayers(const json& list, const std::string& where, Vec2 offset, Map& map) {
+const json& emptyArray() {
+    static const json none = json::array();
+    return none;
+}
+
+// Groups are walked in place (never copied) and nest at most kMaxGroupDepth deep.
+void readLayers(const json& list, const std::string& where, Vec2 offset, Map& map, int depth) {
+    if (depth > kMaxGroupDepth)
+        fail(where, "group layers nest more than " + std::to_string(kMaxGroupDepth) + " deep");
     if (!list.is_array()) fail(where, "\"layers\" must be an array");
     for (const json& l : list) {
         if (!l.is_object()) fail(where, "a layer must be a JSON object");
@@ -291,7 +307,7 @@ void readLayers(const json& list, const std::string& where, Vec2 offset, Map& ma
         else if (type == "objectgroup")
             readObjectLayer(l, at, off, map);
         else if (type == "group")
-            readLayers(l.value("layers", json::array()), at, off, map);
+            readLayers(member(l, "layers") ? *member(l, "layers") : emptyArray(), at, off, map, depth + 1);
         else if (type == "imagelayer")
             fail(at, "image layers are not supported");
         else
@@ -424,8 +440,8 @@ std::string readMapFrom(const json& doc, const std::string& assetRoot, const std
         if (out.width <= 0 || out.height <= 0 || out.tileWidth <= 0 || out.tileHeight <= 0)
             fail(file, "width, height and tile size must be positive");
         out.properties = readProperties(doc, file + ": map", file);
-        readTilesets(doc.value("tilesets", json::array()), assetRoot, out);
-        readLayers(doc.value("layers", json::array()), file, {}, out);
+        readTilesets(member(doc, "tilesets") ? *member(doc, "tilesets") : emptyArray(), assetRoot, out);
+        readLayers(member(doc, "layers") ? *member(doc, "layers") : emptyArray(), file, {}, out, 0);
         return {};
     } catch (const Fault& f) {
         out = Map{};

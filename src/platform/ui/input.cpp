@@ -55,6 +55,9 @@ void Input::queuePointerMove(int id, Vec2 screen) {
 void Input::queuePointerUp(int id) {
     queue_.push_back({Queued::PUp, Key::Count, false, id, {}});
 }
+void Input::queueScriptedPointer(Vec2 screen, bool down) {
+    queue_.push_back({Queued::PScripted, Key::Count, down, 0, screen});
+}
 void Input::queueFocus(bool gained) {
     queue_.push_back({Queued::Focus, Key::Count, gained, 0, {}});
 }
@@ -96,6 +99,14 @@ void Input::beginFrame() {
                     p.held = false;
                     frameEvents_.push_back({PointerEvent::Up, q.id, p.screen});
                 }
+                break;
+            }
+            case Queued::PScripted: {
+                Pointer& p = pointers_[0];
+                p.screen = q.screen;
+                if (q.flag && !p.held) p.wentDown = true;
+                if (!q.flag && p.held) p.wentUp = true;
+                p.held = q.flag;
                 break;
             }
             case Queued::Focus:

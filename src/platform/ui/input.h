@@ -111,6 +111,9 @@ class Input {
     void queuePointerDown(int id, Vec2 screen);
     void queuePointerMove(int id, Vec2 screen);
     void queuePointerUp(int id);
+    /// The input script's ui press / release: the primary pointer moves to `screen` and goes down
+    /// (or up) without a pointer event for the UI, which gets the scripted event itself.
+    void queueScriptedPointer(Vec2 screen, bool down);
     void queueFocus(bool gained);
 
     struct PointerEvent {
@@ -131,7 +134,7 @@ class Input {
         bool held = false, down = false, up = false;
     };
     struct Queued {
-        enum Kind { KeyEv, PadEv, PDown, PMove, PUp, Focus } kind;
+        enum Kind { KeyEv, PadEv, PDown, PMove, PUp, PScripted, Focus } kind;
         Key key;
         bool flag;
         int id;

@@ -1,5 +1,7 @@
 #include "platform/ui/key_binding.h"
 
+#include <algorithm>
+
 #include "platform/ui/ui.h"
 #include "platform/core/world.h"
 
@@ -46,6 +48,14 @@ void KeyBinding::onDisable() {
     }
 }
 
+bool KeyBinding::uses(Key k) const {
+    return std::find(keys_.begin(), keys_.end(), k) != keys_.end();
+}
+
+bool KeyBinding::uses(GamepadButton b) const {
+    return std::find(pads_.begin(), pads_.end(), b) != pads_.end();
+}
+
 void KeyBinding::update(const Input& input) {
     bool wentDown = false, anyHeld = false;
     for (Key k : keys_) {
@@ -57,7 +67,8 @@ void KeyBinding::update(const Input& input) {
         anyHeld |= input.held(b);
     }
     Ui& ui = world().ui();
-    if (wentDown && !held_ && !ui.blocked()) {
+    // Only what a pointer could press: not a button under a panel that covers it.
+    if (wentDown && !held_ && !ui.blocked() && ui.reachable(object())) {
         held_ = true;
         ui.press(object());
     }
@@ -66,7 +77,7 @@ void KeyBinding::update(const Input& input) {
         held_ = false;
         ObjectRef self = object();
         ui.release(object());
-        if (self && !ui.blocked()) ui.click(*self);
+        if (self && !ui.blocked() && ui.reachable(*self)) ui.click(*self);
     }
 }
 

@@ -26,6 +26,9 @@ class KeyBinding : public Component {
     void onDisable() override;
     /// Input phase (called by the UI): delivers press, release and click for this frame's keys.
     void update(const Input& input);
+    /// One of its keys / gamepad buttons is `k` / `b`.
+    bool uses(Key k) const;
+    bool uses(GamepadButton b) const;
     /// Held down by one of its keys or buttons.
     bool held() const { return held_; }
 

@@ -68,7 +68,13 @@ void Ui::removeKeyBinding(KeyBinding* k) {
 }
 
 std::vector<Canvas*> Ui::canvases() const {
-    std::vector<Canvas*> out = canvases_;
+    std::vector<Canvas*> out;
+    sortedCanvases(out);
+    return out;
+}
+
+void Ui::sortedCanvases(std::vector<Canvas*>& out) const {
+    out.assign(canvases_.begin(), canvases_.end());
     // A canvas under another canvas is drawn as part of that one.
     out.erase(std::remove_if(out.begin(), out.end(),
                              [](Canvas* c) {
@@ -77,27 +83,62 @@ std::vector<Canvas*> Ui::canvases() const {
                                  return false;
                              }),
               out.end());
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    // Serial numbers are unique, so plain sort gives the same order as a stable one, without a buffer.
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->object().serial() < b->object().serial();
     });
-    return out;
 }
 
 std::vector<GameObject*> Ui::drawOrder() const {
     std::vector<GameObject*> out;
-    for (Canvas* c : canvases()) collect(c->object(), out);
+    drawOrderInto(out);
     return out;
 }
 
-GameObject* Ui::hitTest(Vec2 screen) const {
-    std::vector<GameObject*> order = drawOrder();
+void Ui::drawOrderInto(std::vector<GameObject*>& out) const {
+    out.clear();
+    sortedCanvases(canvasScratch_);
+    for (Canvas* c : canvasScratch_) collect(c->object(), out);
+}
+
+namespace {
+GameObject* topmostAt(const std::vector<GameObject*>& order, Vec2 screen) {
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject* o = *it;
         const UiRect* r = o->get<UiRect>();
         if (r && takesPointers(*o) && r->screenRect().contains(screen)) return o;
     }
     return nullptr;
+}
+}  // namespace
+
+GameObject* Ui::hitTest(Vec2 screen) const {
+    return topmostAt(drawOrder(), screen);
+}
+
+bool Ui::reachable(const GameObject& obj) const {
+    if (!obj.shown()) return false;
+    if (!activeGet<UiRect>(&obj)) return true;
+    return reachableIn(drawOrder(), obj);
+}
+
+bool Ui::reachableIn(const std::vector<GameObject*>& order, const GameObject& obj) const {
+    if (!obj.shown()) return false;
+    const UiRect* r = activeGet<UiRect>(&obj);
+    if (!r) return true;
+    Rect s = r->screenRect();
+    GameObject* hit = topmostAt(order, {s.x + s.w / 2, s.y + s.h / 2});
+    if (!hit) return true;
+    for (GameObject* h = hit; h; h = h->parent())
+        if (h == &obj) return true;
+    // Covered only by what is drawn over it (an object that takes no pointers itself may still have
+    // something underneath).
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if (*it == hit) return false;
+        if (*it == &obj) return true;
+    }
+    return false;
 }
 
 // --- Delivery ---------------------------------------------------------------------------------
@@ -176,6 +217,7 @@ void Ui::processInput(const Input& input) {
         PointerState& p = pointers_[e.id];
         switch (e.kind) {
             case Input::PointerEvent::Down:
+                focus_.pointerUsed();
                 if (!blocked_) pointerDown(p, e.screen);
                 break;
             case Input::PointerEvent::Move:
@@ -191,6 +233,9 @@ void Ui::processInput(const Input& input) {
     bindingPass_.assign(keyBindings_.begin(), keyBindings_.end());
     for (KeyBinding* k : bindingPass_)
         if (std::find(keyBindings_.begin(), keyBindings_.end(), k) != keyBindings_.end()) k->update(input);
+    // After the bindings, which may have opened or closed a panel.
+    drawOrderInto(order_);
+    focus_.update(input, order_, keyBindings_);
 }
 
 void Ui::runDirect() {

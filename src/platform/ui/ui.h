@@ -9,12 +9,17 @@
 // drags on Slider and ScrollArea objects. Release goes to the object that got the press; click
 // needs the pointer up over that same button. A drag that starts on a button inside a scroll area
 // scrolls and cancels the click (the button gets its release at once).
+//
+// Keys and gamepad buttons work the UI in two ways: KeyBinding components press their own object, and
+// the focus (ui_focus.h) moves among the buttons of the top-most panel. Both act only on what a pointer
+// could press: a shown object not covered at its centre by another that takes pointers.
 
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/ui/ui_focus.h"
 
 namespace ef {
 
@@ -29,9 +34,9 @@ class Ui {
     /// Pointer travel (reference pixels) before a press on a scroll area turns into a drag.
     static constexpr float kDragThreshold = 10;
 
-    explicit Ui(World& world) : world_(world) {}
+    explicit Ui(World& world) : world_(world), focus_(*this) {}
     /// Input phase: delivers this frame's pointer events, then the queued direct events below, then
-    /// the key bindings. Bindings and listeners run inside this call.
+    /// the key bindings, then the focus keys. Bindings and listeners run inside this call.
     void processInput(const Input& input);
 
     /// Direct events on the UI object at a scene path, delivered in the next input phase
@@ -51,10 +56,23 @@ class Ui {
 
     /// Topmost shown UI object that takes pointers under a reference-screen point, or nullptr.
     GameObject* hitTest(Vec2 screen) const;
+    /// A pointer could press the object now: it is shown and no object that takes pointers is drawn
+    /// over the centre of its rectangle, other than its own children (an object without a rectangle
+    /// only needs to be shown).
+    bool reachable(const GameObject& obj) const;
+    /// reachable() against a drawing order already at hand.
+    bool reachableIn(const std::vector<GameObject*>& order, const GameObject& obj) const;
+    /// The focused button while the keyboard focus is shown (the renderer draws it), else nullptr.
+    GameObject* focused() const { return focus_.shownFocus(); }
+    /// The focused button, shown or not.
+    GameObject* focusTarget() const { return focus_.focus(); }
+
     /// Shown UI objects in drawing order (canvases by sort order, each depth first), canvases included.
     std::vector<GameObject*> drawOrder() const;
     /// Active canvases in drawing order.
     std::vector<Canvas*> canvases() const;
+    /// drawOrder() into a vector the caller keeps (no allocation once it has grown).
+    void drawOrderInto(std::vector<GameObject*>& out) const;
 
     /// Delivers a press / release / click to one object now (what pointers and scripts end in).
     void press(GameObject& obj);
@@ -80,6 +98,7 @@ class Ui {
     void pointerUp(PointerState& p, Vec2 at);
     void runDirect();
     void select(GameObject* target);
+    void sortedCanvases(std::vector<Canvas*>& out) const;
 
     World& world_;
     ObjectRef selected_;
@@ -92,6 +111,9 @@ class Ui {
     PointerState pointers_[10];
     std::vector<Canvas*> canvases_;
     std::vector<KeyBinding*> keyBindings_;
+    UiFocus focus_;
+    std::vector<GameObject*> order_;  // this frame's drawing order, reused between frames
+    mutable std::vector<Canvas*> canvasScratch_;
     std::vector<KeyBinding*> bindingPass_;  // the bindings being updated this frame
 };
 

@@ -130,6 +130,25 @@ TEST(World, HandlesReadEmptyOnceRemovedAtEndOfFrame) {
     EXPECT_EQ(world.objectCount(), 0u);
 }
 
+TEST(World, RemovingAnObjectDetachesItsRidersAndTakesTheRest) {
+    ef::World world;
+    auto& box = world.createObject("box");
+    box.setPosition({3, 1, 0});
+    auto& part = world.createObject("part", &box);
+    auto& rider = world.createObject("rider", &part);  // rides a child: the grand-parent goes too
+    rider.setRider(true);
+    rider.setPosition({4, 2.5f, 0});
+    ef::ObjectRef r = rider, p = part;
+    world.remove(box);
+    EXPECT_EQ(rider.parent(), nullptr);  // detached at once
+    EXPECT_EQ(rider.position(), (ef::Vec3{4, 2.5f, 0}));
+    world.runFrame(kFrame);
+    EXPECT_TRUE(r);
+    EXPECT_FALSE(r->removing());
+    EXPECT_FALSE(p);
+    EXPECT_EQ(world.roots(), std::vector<ef::GameObject*>{&rider});
+}
+
 TEST(World, DelayedRemovalCountsGameTime) {
     ef::World world;
     auto& o = world.createObject("o");

@@ -5,6 +5,7 @@
 #include "platform/media/animator.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
+#include "platform/run/dump.h"
 
 namespace {
 
@@ -253,6 +254,33 @@ TEST(Animator, LoadErrorsNameTheBadKey) {
         std::string err = readController(anim, nlohmann::json::parse(c.json));
         EXPECT_EQ(err.substr(0, std::string(c.error).size()), c.error) << err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimatorDump, ShowsTheStatePlayingAndEveryParameter) {
+    Rig r(kCharacter);
+    r.anim->setBool("run", true);
+    r.anim->setFloat("speed", 2.5f);
+    r.frames(3);
+    nlohmann::ordered_json dump = ef::makeDump(r.world);
+    const nlohmann::ordered_json* anim = nullptr;
+    for (auto& o : dump["objects"])
+        if (o["path"] == "Fire") anim = &o["components"]["Animator"];
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ((*anim)["state"], "run");
+    EXPECT_GT((*anim)["stateTime"].get<float>(), 0.0f);
+    EXPECT_EQ((*anim)["parameters"],
+              nlohmann::ordered_json::parse(R"({"run": true, "speed": 2.5, "die": false})"));
+    r.anim->setBool("run", false);
+    r.frames(1);
+    dump = ef::makeDump(r.world);
+    for (auto& o : dump["objects"])
+        if (o["path"] == "Fire") {
+            EXPECT_EQ(o["components"]["Animator"]["state"], "idle");
+        }
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST_F(HeadlessRun, SceneWithAMisspeltFieldIsRefused) {
 TEST_F(HeadlessRun, FaultsGiveOneLineAndANonZeroExit) {
     std::ofstream(path("bad_script.txt")) << "1 key down left\n2 key down shift\n";
     std::ofstream(path("good_script.txt")) << "1 key down left\n";
+    fs::create_directory(path("folder.json"));
     struct Case {
         std::vector<std::string> args;
         std::string expected;
@@ -109,12 +110,39 @@ TEST_F(HeadlessRun, FaultsGiveOneLineAndANonZeroExit) {
         {{"--headless", "--frames", "2", "--input", path("good_script.txt"), "--dump",
           path("no/such/dir/d.json")},
          "cannot write the dump"},
+        // Folders where files are expected, and an asset folder that is not there.
+        {{"--headless", "--frames", "2", "--input", dir_.string()},
+         "emberfrost: " + dir_.string() + ": is a folder, not a file"},
+        {{"--headless", "--frames", "2", "--scene", path("folder.json")},
+         "emberfrost: " + path("folder.json") + ": is a folder, not a file"},
+        {{"--headless", "--frames", "2", "--assets", path("no_assets")},
+         "emberfrost: --assets: the asset folder '" + path("no_assets") + "' does not exist"},
+        {{"--frames", "2", "--assets", path("no_assets")},
+         "emberfrost: --assets: the asset folder '" + path("no_assets") + "' does not exist"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(run(c.args), 0) << c.expected;
         EXPECT_NE(err_.find(c.expected), std::string::npos) << err_;
         EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
     }
+}
+
+TEST_F(HeadlessRun, LogLinesThatAreNotUtf8StillGiveAValidDump) {
+    // The settings reader quotes the damaged bytes it stopped at; the dump writes them as U+FFFD.
+    std::ofstream(path("settings.json"), std::ios::binary) << "{\"itemSkip\": \"\xff\xfe\"}";
+    ASSERT_EQ(run({"--headless", "--scene", "scenes/dev/falling_box.json", "--frames", "2", "--settings",
+                   path("settings.json"), "--dump", path("d.json")}),
+              0)
+        << err_;
+    nlohmann::json dump = nlohmann::json::parse(read(path("d.json")));
+    bool quoted = false;
+    for (auto& line : dump["log"]) {
+        std::string l = line;
+        quoted = quoted || (l.find("is not valid JSON") != std::string::npos &&
+                            l.find("\xEF\xBF\xBD") != std::string::npos);
+    }
+    EXPECT_TRUE(quoted) << dump["log"].dump();
+    EXPECT_TRUE(fs::exists(path("settings.json.damaged")));
 }
 
 }  // namespace

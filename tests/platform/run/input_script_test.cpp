@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/run/input_script.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_widgets.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
 
@@ -24,6 +26,7 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         ef::Vec2 position{};
         bool world = false;
         const char* path = "";
+        ef::GamepadButton pad = ef::GamepadButton::A;
     };
     const std::vector<Case> cases = {
         {"4 key down left", ScriptEvent::KeyDown, ef::Key::Left},
@@ -41,6 +44,8 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
          {},
          false,
          "Canvas/Pause Panel/Home"},
+        {.line = "4 pad down start", .kind = ScriptEvent::PadDown, .pad = ef::GamepadButton::Start},
+        {.line = "4 pad up dpleft", .kind = ScriptEvent::PadUp, .pad = ef::GamepadButton::DpadLeft},
         {"4 focus lost", ScriptEvent::FocusLost},
         {"4 focus gained  # back again", ScriptEvent::FocusGained},
     };
@@ -53,6 +58,9 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         EXPECT_EQ(e.kind, c.kind);
         if (c.kind == ScriptEvent::KeyDown || c.kind == ScriptEvent::KeyUp) {
             EXPECT_EQ(e.key, c.key);
+        }
+        if (c.kind == ScriptEvent::PadDown || c.kind == ScriptEvent::PadUp) {
+            EXPECT_EQ(e.pad, c.pad);
         }
         EXPECT_EQ(e.position, c.position);
         EXPECT_EQ(e.worldUnits, c.world);
@@ -87,11 +95,15 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"3 key down a b", "run.txt:1: expected 'key down|up <name>'"},
         {"3 pointer down 10", "run.txt:1: expected 'pointer down <x> <y> [world]'"},
         {"3 pointer down 10 abc", "run.txt:1: bad coordinates"},
+        {"3 pointer down 1e39 0", "run.txt:1: bad coordinates"},
+        {"3 pointer move 0 -2e6 world", "run.txt:1: bad coordinates"},
         {"3 pointer move 1 2 screen", "run.txt:1: expected 'pointer move"},
         {"3 pointer up 1 2", "run.txt:1: expected 'pointer up'"},
         {"3 pointer drag 1 2", "run.txt:1: expected 'pointer down|move"},
         {"3 ui click", "run.txt:1: missing the UI object's path"},
         {"3 ui tap Canvas/Left", "run.txt:1: expected 'ui press|release|click <path>'"},
+        {"3 pad down z", "run.txt:1: unknown gamepad button 'z'"},
+        {"3 pad hold a", "run.txt:1: expected 'pad down <button>'"},
         {"3 focus away", "run.txt:1: expected 'focus lost' or 'focus gained'"},
         {"3 focus lost now", "run.txt:1: expected 'focus lost|gained'"},
     };
@@ -109,7 +121,7 @@ TEST(InputScript, BadLinesNameTheirLine) {
 class InputWatch : public ef::Component {
   public:
     static void describe(ef::ClassBuilder<InputWatch>&) {}
-    std::vector<uint64_t> spaceDown, spaceHeld, spaceUp, pointerDown;
+    std::vector<uint64_t> spaceDown, spaceHeld, spaceUp, pointerDown, pointerHeld, pointerUp;
     std::vector<ef::Vec2> pointerAt;
     void onFrame() override {
         uint64_t f = world().frameCount();
@@ -121,6 +133,8 @@ class InputWatch : public ef::Component {
             pointerDown.push_back(f);
             pointerAt.push_back(in.primary().screen);
         }
+        if (in.primary().held) pointerHeld.push_back(f);
+        if (in.primary().wentUp) pointerUp.push_back(f);
     }
 };
 EF_COMPONENT(InputWatch);
@@ -145,6 +159,37 @@ TEST(InputScript, EventsTakeEffectInTheirFrame) {
     EXPECT_NEAR(watch.pointerAt[1].x, 1280, 1e-3);
     EXPECT_NEAR(watch.pointerAt[1].y, 720, 1e-3);
     EXPECT_EQ(player.remaining(), 0u);
+}
+
+TEST(InputScript, UiEventsPutThePrimaryPointerOnTheObject) {
+    // A scripted press is a finger on the button: components watching the pointer see it go down
+    // at the button's centre, and up again on release; a click does both in one frame.
+    ef::World w;
+    auto& watch = w.createObject("watch").add<InputWatch>();
+    ef::GameObject& canvas = w.createObject("Canvas");
+    canvas.add<ef::Canvas>();
+    ef::GameObject& button = w.createObject("Button", &canvas);
+    auto& rect = button.add<ef::UiRect>();
+    rect.anchoredPosition = {300, 100};
+    rect.sizeDelta = {200, 80};
+    button.add<ef::PressRelease>();
+    ef::InputScriptPlayer player(parse("2 ui press Canvas/Button\n4 ui release Canvas/Button\n"
+                                       "6 ui click Canvas/Button\n8 ui press Canvas/Nobody\n"));
+    for (uint64_t f = 1; f <= 9; ++f) {
+        player.feed(w, f);
+        w.runFrame(1.0 / 60);
+    }
+    ef::Rect r = rect.screenRect();
+    ef::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    EXPECT_NE(centre, (ef::Vec2{640, 360}));
+    EXPECT_EQ(watch.pointerDown, (std::vector<uint64_t>{2, 6, 8}));
+    ASSERT_EQ(watch.pointerAt.size(), 3u);
+    EXPECT_EQ(watch.pointerAt[0], centre);
+    EXPECT_EQ(watch.pointerAt[1], centre);
+    EXPECT_EQ(watch.pointerAt[2], centre);  // no such object: the pointer stays where it was
+    EXPECT_EQ(watch.pointerHeld, (std::vector<uint64_t>{2, 3, 8, 9}));
+    EXPECT_EQ(watch.pointerUp, (std::vector<uint64_t>{4, 6}));
+    EXPECT_TRUE(w.log().contains("ui press: no object at 'Canvas/Nobody'"));
 }
 
 }  // namespace

@@ -42,6 +42,36 @@ TEST(SceneCatalogue, LoadsByNumberAndByNameAtTheEndOfTheFrame) {
     EXPECT_EQ(w.fatalError(), "");
 }
 
+TEST(SceneCatalogue, ASceneListedTwiceTakesTheNumberItWasLoadedBy) {
+    // One file under two build numbers (a level reused at two places of a track): the number is the
+    // entry asked for, not the first entry with that file.
+    auto list = std::filesystem::temp_directory_path() / ("ef_twice_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(list) << R"({"scenes": [{"build": 3, "name": "first", "path": "scenes/tiny.json"},
+                                           {"build": 7, "name": "again", "path": "scenes/tiny.json"}]})";
+    ef::WorldOptions o = eftest::testWorldOptions();
+    o.sceneListPath = list.string();
+    ef::World w(o);
+    ASSERT_EQ(w.fatalError(), "");
+    ASSERT_EQ(w.scenes().loadNow(7), "");
+    EXPECT_EQ(w.scenes().currentBuild(), 7);
+    EXPECT_EQ(w.scenes().currentName(), "again");
+    EXPECT_TRUE(w.scenes().load(3));
+    w.runFrame(kFrame);
+    EXPECT_EQ(w.scenes().currentBuild(), 3);
+    EXPECT_TRUE(w.scenes().load(7));
+    w.runFrame(kFrame);
+    EXPECT_EQ(w.scenes().currentBuild(), 7);
+    EXPECT_EQ(w.scenes().currentName(), "again");
+    EXPECT_TRUE(w.scenes().load(std::string("first")));
+    w.runFrame(kFrame);
+    EXPECT_EQ(w.scenes().currentBuild(), 3);
+    // A load by file takes the first entry with it.
+    w.scenes().loadPath("scenes/tiny.json");
+    w.runFrame(kFrame);
+    EXPECT_EQ(w.scenes().currentBuild(), 3);
+    std::filesystem::remove(list);
+}
+
 TEST(SceneCatalogue, UnknownNumberOrNameIsLoggedAndChangesNothing) {
     ef::World w(eftest::testWorldOptions());
     ASSERT_EQ(w.scenes().loadNow(0), "");
@@ -84,6 +114,8 @@ TEST(SceneCatalogue, FaultsInTheListNameTheFileAndTheEntry) {
         {R"({"scenes": [{"build": 0, "path": "a.json"}]})", "scenes[0]: name"},
         {R"({"scenes": [{"build": 0, "name": "a", "path": "a.json", "menu": true}]})",
          "scenes[0]: unknown key 'menu'"},
+        {R"({"scenes": [{"build": 0, "name": "a", "path": "a.json", "title": 3}]})",
+         "scenes[0]: title: expected a text"},
         {R"({"scene": []})", "expected {\"scenes\""},
         {"{\"scenes\": [", "bad JSON"},
     };

@@ -14,6 +14,30 @@ namespace {
 namespace fs = std::filesystem;
 using eftest::SceneProbe;
 
+// A component whose scene must give it something to aim at and a list of stops.
+class SceneNeeds : public ef::Component {
+  public:
+    ef::ObjectRef aim;
+    std::vector<ef::ObjectRef> stops;
+    static void describe(ef::ClassBuilder<SceneNeeds>& c) {
+        c.field("aim", &SceneNeeds::aim).required();
+        c.field("stops", &SceneNeeds::stops).required();
+    }
+};
+EF_COMPONENT(SceneNeeds);
+
+// A component that needs an aim only once it has been given a target to move.
+class SceneNeedsIf : public ef::Component {
+  public:
+    ef::ObjectRef target;
+    ef::ObjectRef aim;
+    static void describe(ef::ClassBuilder<SceneNeedsIf>& c) {
+        c.field("target", &SceneNeedsIf::target);
+        c.field("aim", &SceneNeedsIf::aim).requiredIf([](const SceneNeedsIf& n) { return bool(n.target); });
+    }
+};
+EF_COMPONENT(SceneNeedsIf);
+
 // A throw-away asset root with the scene under test and a small prefab.
 class TempAssets {
   public:
@@ -24,6 +48,7 @@ class TempAssets {
         fs::create_directories(root_ / "prefabs");
         write("prefabs/lamp.json",
               R"({"name": "Lamp", "components": [{"type": "SceneProbe"}], "children": [{"name": "Bulb"}]})");
+        write("prefabs/needs.json", R"({"name": "Needs", "components": [{"type": "SceneNeeds"}]})");
         write("prefabs/broken.json",
               R"({"name": "Broken", "components": [{"type": "SceneProbe", "cuont": 1}]})");
     }
@@ -109,6 +134,21 @@ TEST(SceneRefusal, EachFaultNamesFileObjectAndFieldAndLeavesNothing) {
         {"prefab outside the asset root",
          R"({"objects": [{"prefab": "../lamp.json"}]})",
          {"prefab", "must not leave the asset root"}},
+        {"required reference not set",
+         sceneWith(R"({"type": "SceneNeeds", "stops": ["Other"]})"),
+         {"object 'Root/Lamp'", "SceneNeeds.aim", "required, but not set"}},
+        {"required list empty",
+         sceneWith(R"({"type": "SceneNeeds", "aim": "Other", "stops": []})"),
+         {"object 'Root/Lamp'", "SceneNeeds.stops", "required"}},
+        {"required list with an empty entry",
+         sceneWith(R"({"type": "SceneNeeds", "aim": "Other", "stops": ["Other", null]})"),
+         {"SceneNeeds.stops", "required"}},
+        {"reference required by another field left empty",
+         sceneWith(R"({"type": "SceneNeedsIf", "target": "Other"})"),
+         {"object 'Root/Lamp'", "SceneNeedsIf.aim", "required, but not set"}},
+        {"required reference left empty by a prefab instance",
+         R"({"objects": [{"name": "Goal"}, {"prefab": "prefabs/needs.json"}]})",
+         {"object 'Needs'", "SceneNeeds.aim", "required"}},
         {"absolute prefab path",
          R"({"objects": [{"prefab": "/etc/lamp.json"}]})",
          {"prefab", "relative path inside the asset root"}},
@@ -135,6 +175,27 @@ TEST(SceneRefusal, EachFaultNamesFileObjectAndFieldAndLeavesNothing) {
         w.runFrame(1.0 / 60);
         EXPECT_EQ(w.objectCount(), 1u);
     }
+}
+
+TEST(SceneRefusal, AReferenceRequiredOnlyWithAnotherFieldMayBeLeftOut) {
+    TempAssets assets;
+    assets.write("good.json", R"({"objects": [{"name": "Free", "components": [{"type": "SceneNeedsIf"}]}]})");
+    ef::WorldOptions opts;
+    opts.assetRoot = assets.root();
+    ef::World w(opts);
+    EXPECT_EQ(w.scenes().loadNow("good.json"), "");
+}
+
+TEST(SceneRefusal, ARequiredReferenceSetByTheInstanceLoads) {
+    // The prefab leaves it empty (it cannot know the scene); the scene's instance supplies it.
+    TempAssets assets;
+    assets.write("good.json", R"({"objects": [{"name": "Goal"},
+        {"prefab": "prefabs/needs.json", "override": {".": {"SceneNeeds": {"aim": "Goal", "stops": ["Goal"]}}}}]})");
+    ef::WorldOptions opts;
+    opts.assetRoot = assets.root();
+    ef::World w(opts);
+    ASSERT_EQ(w.scenes().loadNow("good.json"), "");
+    EXPECT_EQ(w.find("Needs")->get<SceneNeeds>()->aim.get(), w.find("Goal"));
 }
 
 TEST(SceneRefusal, PrefabReferencesStayInsideThePrefab) {

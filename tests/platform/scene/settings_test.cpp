@@ -117,14 +117,125 @@ TEST_F(SettingsFile, EarlierDamagedCopiesAreNeverOverwritten) {
     EXPECT_EQ(read(path + ".damaged-2"), "third");
 }
 
-TEST_F(SettingsFile, UnreadableFileIsKeptAside) {
-    fs::create_directory(path);  // reads fail on a folder
+// A file that cannot be read at all says nothing about its content: it stays where it is, untouched,
+// and the session runs on empty values without saving over it.
+void expectLeftAlone(ef::Settings& s, ef::Log& log, const std::string& path, const std::string& why) {
+    EXPECT_TRUE(s.values().empty());
+    EXPECT_TRUE(s.damagedCopy().empty());
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    bool said = false;
+    for (auto& l : log.lines())
+        said = said || (l.find("settings: " + path + " cannot be read: " + why) != std::string::npos &&
+                        l.find("left as it is and nothing will be saved") != std::string::npos);
+    EXPECT_TRUE(said) << (log.lines().empty() ? "" : log.lines()[0]);
+    s.setInt("a", 1);
+    EXPECT_FALSE(s.flush());
+    EXPECT_FALSE(s.flush());  // said once, not every frame
+    size_t notSaved = 0;
+    for (auto& l : log.lines()) notSaved += l.find("settings: not saved") != std::string::npos;
+    EXPECT_EQ(notSaved, 1u);
+}
+
+TEST_F(SettingsFile, FolderInPlaceOfTheFileIsLeftWhereItIs) {
+    fs::create_directory(path);
     ef::Settings s;
     s.open(path, &log);
-    EXPECT_TRUE(logged("settings: " + path + " cannot be read"));
-    EXPECT_TRUE(fs::is_directory(path + ".damaged"));
-    s.setInt("a", 1);
+    expectLeftAlone(s, log, path, "is a folder, not a file");
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(SettingsFile, FileWithoutReadPermissionIsLeftWhereItIs) {
+    // root reads any file whatever its mode bits, so the refusal cannot be made to happen there.
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root: a mode of 000 does not stop reads";
+    write(path, "{\"saveEasyModeScence\": 9}");
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ef::Settings s;
+    s.open(path, &log);
+    expectLeftAlone(s, log, path, "cannot open the file (Permission denied)");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(read(path), "{\"saveEasyModeScence\": 9}");
+}
+
+TEST_F(SettingsFile, HostileValuesAreKeptAsideNotFatal) {
+    // Numbers beyond a double, and nesting deep enough to overflow a recursive writer, once made
+    // every start of the game abort.
+    struct Case {
+        std::string content;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"{\"itemSkip\": 1e400}", "is not valid JSON (number overflow parsing '1e400')"},
+        {"{\"itemSkip\": -3.1e308}", "is not valid JSON (number overflow parsing '-3.1e308')"},
+        {"{\"itemSkip\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "is not valid JSON (nested more than 100 deep at line 1, column 113)"},
+        {"{\"itemSkip\": " + std::string(50, '[') + std::string(50, ']') + "}",
+         "key 'itemSkip' holds " + std::string(50, '[') + "]]]]]]]..., not an integer"},
+        {"{\"itemSkip\": 1e300}", "key 'itemSkip' holds 1e+300, not an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        log.clear();
+        fs::remove(path + ".damaged");
+        write(path, c.content);
+        ef::Settings s;
+        s.open(path, &log);
+        EXPECT_TRUE(s.values().empty());
+        EXPECT_EQ(s.damagedCopy(), path + ".damaged");
+        EXPECT_TRUE(logged("settings: " + path + " " + c.problem))
+            << (log.lines().empty() ? "" : log.lines()[0]);
+        // The next start finds no damaged file and starts clean.
+        ef::Settings next;
+        log.clear();
+        next.open(path, &log);
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+TEST_F(SettingsFile, FlushWritesOnlyWhenAValueChanged) {
+    ef::Settings s;
+    s.open(path, &log);
     EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(fs::exists(path));  // nothing to save yet
+    s.setInt("saveEasyModeScence", 4);
+    ASSERT_TRUE(s.flush());
+    ASSERT_TRUE(fs::exists(path));
+
+    // The file is gone behind the store's back: an unchanged store does not write it again, so a
+    // caller flushing every frame costs nothing.
+    fs::remove(path);
+    s.setInt("saveEasyModeScence", 4);  // the same value
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(fs::exists(path));
+    s.setInt("saveEasyModeScence", 5);
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(fs::exists(path));
+    fs::remove(path);
+    s.deleteKey("missing");
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(fs::exists(path));
+    s.deleteKey("saveEasyModeScence");
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(read(path), "{}\n");
+
+    // A reopened store starts unchanged.
+    write(path, "{\"itemSkip\": 3}");
+    ef::Settings again;
+    again.open(path, &log);
+    fs::remove(path);
+    EXPECT_TRUE(again.flush());
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(SettingsFile, ManyKeysSaveAndReadBackWhole) {
+    ef::Settings s;
+    s.open(path, &log);
+    for (int i = 0; i < 20000; ++i) s.setInt("key" + std::to_string(i), i - 10000);
+    s.setInt("quote\"and\\slash", 7);
+    ASSERT_TRUE(s.flush());
+    ef::Settings again;
+    again.open(path, &log);
+    EXPECT_EQ(again.values(), s.values());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(SettingsFile, LeftoverTempFromACrashIsIgnored) {

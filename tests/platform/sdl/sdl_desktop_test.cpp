@@ -20,7 +20,14 @@ namespace {
 
 // Mesa's OpenGL driver, which the offscreen driver loads, leaks its own strings when it is unloaded;
 // under the leak checker the window runs on the dummy driver's software renderer instead.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // g++
+#define EF_LEAK_CHECKED 1
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define EF_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(EF_LEAK_CHECKED)
 constexpr const char* kVideoDriver = "dummy";
 #else
 constexpr const char* kVideoDriver = "offscreen";
@@ -45,10 +52,12 @@ TEST(SdlDesktop, RunsFramesAndWritesTheLastOne) {
     {
         ef::DesktopApp app;
         ASSERT_EQ(app.start(o), "");
-        int frames = 1;
-        while (app.frame()) ++frames;
-        EXPECT_EQ(frames, 3);
+        // A slow start may run the frames due in fewer loops; never more frames than asked.
+        int loops = 1;
+        while (app.frame()) ++loops;
+        EXPECT_LE(loops, 3);
         EXPECT_EQ(app.world().frameCount(), 3u);
+        EXPECT_EQ(app.framesRun(), 3u);
         EXPECT_TRUE(app.world().audio().muted());
     }
     SDL_Surface* shot = IMG_Load((dir / "last.png").string().c_str());

@@ -24,6 +24,8 @@ class TiledProbe : public ef::Component {
     ef::Color tint;
     ef::Vec2 offset;
     ef::ObjectRef target;
+    std::vector<ef::ObjectRef> targets;
+    std::vector<float> weights;
     static void describe(ef::ClassBuilder<TiledProbe>& c) {
         c.field("flag", &TiledProbe::flag);
         c.field("count", &TiledProbe::count);
@@ -32,9 +34,19 @@ class TiledProbe : public ef::Component {
         c.field("tint", &TiledProbe::tint);
         c.field("offset", &TiledProbe::offset);
         c.field("target", &TiledProbe::target);
+        c.field("targets", &TiledProbe::targets);
+        c.field("weights", &TiledProbe::weights);
     }
 };
 EF_COMPONENT(TiledProbe);
+
+// A reference the level must supply.
+class TiledNeeds : public ef::Component {
+  public:
+    ef::ObjectRef aim;
+    static void describe(ef::ClassBuilder<TiledNeeds>& c) { c.field("aim", &TiledNeeds::aim).required(); }
+};
+EF_COMPONENT(TiledNeeds);
 
 class TiledMark : public ef::Component {
   public:
@@ -137,6 +149,18 @@ TEST(TiledObjects, ObjectReferencesAndKitLinksWireFields) {
     EXPECT_EQ(l.at("thing_3").get<TiledProbe>()->target.get(), &l.at("Rig/Button"));
     // "type:marker" names the map's one marker.
     EXPECT_EQ(l.at("Rig").get<TiledRig>()->door.get(), &l.at("Goal"));
+}
+
+TEST(TiledObjects, NumberedPropertiesFillAList) {
+    Loaded l("maps/objects.tmj");
+    ASSERT_EQ(l.error, "");
+    auto* p = l.at("Hero").get<TiledProbe>();
+    ASSERT_EQ(p->targets.size(), 3u);
+    EXPECT_EQ(p->targets[0].get(), &l.at("Goal"));        // by object id
+    EXPECT_EQ(p->targets[1].get(), &l.at("Tilted"));
+    EXPECT_EQ(p->targets[2].get(), &l.at("Rig/Button"));  // by scene path
+    EXPECT_EQ(p->weights, (std::vector<float>{0.5f, 2}));
+    EXPECT_EQ(l.at("Needy").get<TiledNeeds>()->aim.get(), &l.at("Goal"));
 }
 
 TEST(TiledObjects, MapPropertiesSetFieldsAcrossTheLevel) {
@@ -321,6 +345,39 @@ INSTANTIATE_TEST_SUITE_P(
                                          {"data", "eJw="}});
               },
               {"layer 'Packed'", "compressed"}},
+        Fault{"ListIndexMissing",
+              [](json& m) { objectNamed(m, "Hero")["properties"][10]["name"] = "TiledProbe.targets[3]"; },
+              {"object 'Hero' (id 1)", "property 'TiledProbe.targets[...]'", "index [2] is missing"}},
+        Fault{"ListIndexTwice",
+              [](json& m) { objectNamed(m, "Hero")["properties"][9]["name"] = "TiledProbe.targets[0]"; },
+              {"object 'Hero'", "property 'TiledProbe.targets[0]'", "given twice"}},
+        Fault{"ListOutOfOrder",
+              [](json& m) {
+                  json& ps = objectNamed(m, "Hero")["properties"];
+                  std::swap(ps[9], ps[10]);  // [0] [2] [1]: neither by number nor by name
+              },
+              {"object 'Hero'", "TiledProbe.targets[...]", "out of order: [1] comes after [2]"}},
+        Fault{"ListIndexNotANumber",
+              [](json& m) { objectNamed(m, "Hero")["properties"][9]["name"] = "TiledProbe.targets[01]"; },
+              {"property 'TiledProbe.targets[01]'", "no element number"}},
+        Fault{"ListElementOfTheWrongType",
+              [](json& m) { objectNamed(m, "Hero")["properties"][11] = prop("TiledProbe.weights[0]", "bool", true); },
+              {"TiledProbe.weights[...]", "[0]: a bool property cannot set a field of type float"}},
+        Fault{"ListElementDangling",
+              [](json& m) { objectNamed(m, "Hero")["properties"][9]["value"] = 99; },
+              {"TiledProbe.targets[...]", "[1]: ", "no object with id 99"}},
+        Fault{"IndexOnAPlainField",
+              [](json& m) { addProp(objectNamed(m, "Hero"), prop("TiledProbe.count[0]", "int", 1)); },
+              {"TiledProbe.count[...]", "no list"}},
+        Fault{"ListWithoutIndex",
+              [](json& m) { addProp(objectNamed(m, "Hero"), prop("TiledProbe.targets", "object", 2)); },
+              {"property 'TiledProbe.targets'", "numbered properties", "name[0], name[1]"}},
+        Fault{"RequiredReferenceMissing",
+              [](json& m) { objectNamed(m, "Needy")["properties"].erase(0); },
+              {"maps/changed.tmj: object 'Needy' (id 7)", "the field 'TiledNeeds.aim' is required"}},
+        Fault{"RequiredReferenceOfAChildMissing",
+              [](json& m) { objectNamed(m, "Needy")["properties"][1]["value"] = 0; },
+              {"object 'Needy' (id 7)", "'Tip/TiledNeeds.aim' is required"}},
         Fault{"KitLinkToNothing",
               [](json& m) { objectNamed(m, "Goal")["type"] = "thing"; },
               {"kit.json: links[1]", "no object of type 'marker'"}}),

@@ -1,0 +1,122 @@
+// Front-end pictures: the menu's backdrop, the locked level tile, the unlit star and the sound and
+// music switch icons, and the cross-promotion placeholder icon.
+#include <cmath>
+
+#include "platform/sdl/looks.h"
+
+namespace ef {
+
+using namespace paint;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+LookSpec still(Image img) {
+    LookSpec s;
+    s.frames.push_back(std::move(img));
+    return s;
+}
+
+// Night sky from deep blue to ember red, with a glow rising from the bottom and a few sparks.
+LookSpec backdrop() {
+    Image img(320, 180);
+    img.fill([](float, float) { return -1.0f; }, vertical(rgb(0x0d1430), rgb(0x3a1624), 0, 180));
+    img.fill(ellipse(80, 200, 170, 90), radial(rgb(0xff7a2a, 0.35f), rgb(0xff7a2a, 0), 80, 200, 170));
+    img.fill(ellipse(250, 200, 150, 80), radial(rgb(0x5ad0ff, 0.3f), rgb(0x5ad0ff, 0), 250, 200, 150));
+    for (int i = 0; i < 60; ++i) {
+        float x = hash01(i, 1, 7) * 320, y = hash01(i, 2, 7) * 150;
+        float r = 0.5f + hash01(i, 3, 7) * 1.2f;
+        Rgba c = i % 2 ? rgb(0xffd0a0, 0.7f) : rgb(0xc8e8ff, 0.7f);
+        img.fill(circle(x, y, r), c);
+    }
+    return still(std::move(img));
+}
+
+LookSpec lockedTile() {
+    Image img(64, 64);
+    auto box = roundRect(3, 3, 61, 61, 12);
+    img.fill(box, vertical(rgb(0x3a3f52), rgb(0x23263a), 3, 61));
+    img.stroke(box, 2, rgb(0x0a0c14, 0.9f));
+    LookSpec s = still(std::move(img));
+    s.fit = LookFit::NineSlice;
+    s.slice = 20;
+    return s;
+}
+
+Sdf starShape(float cx, float cy, float r0, float r1) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = -kPi / 2 + static_cast<float>(i) * kPi / 5, r = i % 2 ? r1 : r0;
+        pts.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+    }
+    return polygon(std::move(pts));
+}
+
+LookSpec emptyStar() {
+    Image img(64, 64);
+    auto s = starShape(32, 34, 29, 12);
+    img.fill(grow(s, 2), rgb(0x0a0c14, 0.6f));
+    img.fill(s, rgb(0x4a5070));
+    img.stroke(s, 2, rgb(0x9aa4c8));
+    return still(std::move(img));
+}
+
+// White glyph with a soft dark rim, drawn over a button.
+LookSpec icon(const Sdf& glyph) {
+    Image img(64, 64);
+    img.fill(grow(glyph, 3), rgb(0x0a0c14, 0.5f));
+    img.fill(glyph, vertical(rgb(0xffffff), rgb(0xd0d8f0), 8, 56));
+    return still(std::move(img));
+}
+
+Sdf speaker() {
+    return unite(roundRect(10, 24, 22, 40, 2), polygon({{20, 24}, {34, 12}, {34, 52}, {20, 40}}));
+}
+
+// Sound waves: two arcs right of the speaker.
+Sdf waves() {
+    auto arc = [](float r) {
+        return [r](float x, float y) {
+            float a = std::atan2(y - 32, x - 30);
+            float ring = std::fabs(len2(x - 30, y - 32) - r) - 2.5f;
+            return std::fabs(a) < 0.8f ? ring : 99.0f;
+        };
+    };
+    return unite(arc(12), arc(22));
+}
+
+Sdf cross(float cx, float cy, float r) {
+    return unite(segment({cx - r, cy - r}, {cx + r, cy + r}, 3), segment({cx - r, cy + r}, {cx + r, cy - r}, 3));
+}
+
+Sdf note() {
+    auto heads = unite(ellipse(20, 46, 8, 6), ellipse(44, 40, 8, 6));
+    auto stems = unite(roundRect(25, 14, 29, 46, 1), roundRect(49, 8, 53, 40, 1));
+    return unite(unite(heads, stems), polygon({{25, 14}, {53, 8}, {53, 16}, {25, 22}}));
+}
+
+LookSpec promoIcon() {
+    Image img(64, 64);
+    auto box = roundRect(4, 4, 60, 60, 14);
+    img.fill(box, vertical(rgb(0x7ad0ff), rgb(0xff8a4a), 4, 60));
+    img.fill(circle(32, 32, 14), rgb(0xffffff, 0.85f));
+    img.fill(polygon({{27, 23}, {42, 32}, {27, 41}}), rgb(0x2a3050));
+    img.stroke(box, 2, rgb(0x0a0c14));
+    return still(std::move(img));
+}
+
+}  // namespace
+
+void addFrontendLooks(LookSet& set) {
+    set["menu_backdrop"] = backdrop();
+    set["level_locked"] = lockedTile();
+    set["star_empty"] = emptyStar();
+    set["icon_sound_on"] = icon(unite(speaker(), waves()));
+    set["icon_sound_off"] = icon(unite(speaker(), cross(46, 32, 8)));
+    set["icon_music_on"] = icon(note());
+    set["icon_music_off"] = icon(unite(note(), segment({10, 54}, {54, 10}, 3)));
+    set["promo_icon"] = promoIcon();
+}
+
+}  // namespace ef

@@ -1,0 +1,20 @@
+#pragma once
+// A label showing the level's name as the player knows it: its track and number from the build
+// number ("Easy 12", "Normal 3") and its title from the build's scene list ("Easy 12 — The long way").
+
+#include <string>
+
+#include "platform/core/registry.h"
+
+class LevelName : public ef::Component {
+  public:
+    static void describe(ef::ClassBuilder<LevelName>& c);
+    /// Writes the name into the Text on the same object each time the label is shown.
+    void onEnable() override;
+};
+
+namespace progress {
+/// "Easy n" for builds 2 to 21, "Normal n" for builds 22 and above, then " — title" when there is a
+/// title; other scenes show their title alone.
+std::string levelName(int build, const std::string& title);
+}  // namespace progress
