@@ -173,6 +173,10 @@ void GameObject::setLocalScale(Vec3 s) {
 void GameObject::markTransformDirty() {
     worldDirty_ = true;
     ++transformVersion_;
+    if (moveWatched_ && !listedMoved_) {
+        listedMoved_ = true;
+        world_->movedObjects_.push_back(this);
+    }
     for (auto* c : children_) c->markTransformDirty();
 }
 

@@ -81,6 +81,9 @@ class GameObject {
     Vec2 inverseTransformPoint(Vec2 world) const;
     /// Bumped whenever this object's world transform may have changed (own or a parent's change).
     uint64_t transformVersion() const { return transformVersion_; }
+    /// While watched, each change of the world transform (its own or a parent's) lists the object in
+    /// World::movedObjects() once, until that list is cleared.
+    void setMoveWatched(bool watched) { moveWatched_ = watched; }
 
     // Components.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -153,6 +156,8 @@ class GameObject {
     bool keepAlive_ = false;
     bool template_ = false;
     bool destroyed_ = false;
+    bool moveWatched_ = false;
+    bool listedMoved_ = false;
     bool rider_ = false;
     uint16_t handlers_ = 0;
     GameObject* parent_ = nullptr;

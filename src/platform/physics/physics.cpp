@@ -36,6 +36,7 @@ Physics::Impl::Impl(Physics& p, World& w) : physics(p), world(w), b2(detail::toB
     triggerPairs.reserve(256);
     movedColliders.reserve(64);
     movedSerials.reserve(64);
+    syncing.reserve(64);
 }
 
 Physics::Impl::~Impl() = default;

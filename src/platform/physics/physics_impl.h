@@ -49,6 +49,7 @@ struct BodyNode {
     b2Vec2 lastPos{0, 0};        // pose last exchanged with the owner
     float lastAngle = 0;
     bool massDirty = false;
+    uint64_t order = 0;                // creation order among bodies
     std::vector<Collider*> colliders;  // hosted colliders, serial order
 };
 
@@ -140,6 +141,8 @@ struct Physics::Impl : b2ContactListener {
 
     std::vector<std::unique_ptr<detail::BodyNode>> bodies;  // creation order
     std::vector<detail::BodyNode*> rigidBodies;              // the RigidBodies' among them, same order
+    std::vector<detail::BodyNode*> syncing;                  // bodies pushTransforms looks at
+    uint64_t bodiesMade = 0;
     std::unordered_map<const GameObject*, detail::BodyNode*> holders;
     std::vector<RigidBody*> pendingBodies;
     std::vector<Collider*> pendingColliders;
