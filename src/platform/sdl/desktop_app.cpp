@@ -202,9 +202,10 @@ void DesktopApp::displayChanged() {
 
 void DesktopApp::runGameFrame(bool draw) {
     if (script_) script_->feed(*world_, world_->frameCount() + 1);
+    // A frame that is not drawn runs without the renderer (the world draws in its drawing phase).
     world_->setRenderer(draw ? renderer_.get() : nullptr);
     world_->runFrame(FramePacer::kFrame);
-    world_->setRenderer(nullptr);
+    world_->setRenderer(renderer_.get());
     recorder_.capture(world_->input(), world_->frameCount());
     ++frames_;
 }
@@ -216,7 +217,8 @@ bool DesktopApp::frame() {
         if ((due = pacer_.take(now)) > 0) break;
         clock_.sleep(pacer_.untilNext(now));
     }
-    if (options_.frames) due = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(due), *options_.frames - frames_));
+    if (options_.frames)
+        due = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(due), *options_.frames - frames_));
 
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
