@@ -141,7 +141,9 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) return std::string("cannot make a renderer: ") + SDL_GetError();
     SDL_RendererInfo info;
-    vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    // Asked for and granted (SDL's software renderer reports vsync whether asked or not).
+    vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+             (rflags & SDL_RENDERER_PRESENTVSYNC);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string(driver) == "offscreen" && std::string(info.name).rfind("opengl", 0) == 0)
         glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
