@@ -274,6 +274,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     if (!c->class_) c->class_ = Registry::instance().find(std::type_index(typeid(ref)));
     if (c->class_) c->handlers_ = c->class_->handlers;
+    if ((handlers_ | c->handlers_) != handlers_) ++handlerGeneration_;
     handlers_ |= c->handlers_;
     components_.push_back(std::move(c));
     if (!template_) {

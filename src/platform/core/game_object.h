@@ -120,6 +120,8 @@ class GameObject {
     void setRider(bool rider) { rider_ = rider; }
     /// The handlers any of its components has (Handles bits).
     uint16_t handlers() const { return handlers_; }
+    /// Counts the times any object gained a handler, so answers derived from handlers() can be kept.
+    static uint32_t handlerGeneration() { return handlerGeneration_; }
 
     /// Removal is pending (takes effect at the end of the frame).
     bool removing() const { return removing_; }
@@ -166,6 +168,7 @@ class GameObject {
     mutable Vec3 wscale_{1, 1, 1};
     uint64_t transformVersion_ = 1;
 
+    static inline uint32_t handlerGeneration_ = 1;
     uint64_t serial_ = 0;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;

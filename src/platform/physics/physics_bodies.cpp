@@ -263,6 +263,7 @@ void Physics::Impl::detach(Collider& c, bool sendEvents) {
     eraseValue(colliders, &c);
     eraseValue(movedColliders, &c);
     cn.movedStep = 0;
+    ++c.epoch_;  // events queued for it before it left are stale
     BodyNode& host = *cn.host;
     cn.host = nullptr;
     eraseValue(host.colliders, &c);

@@ -84,6 +84,7 @@ enum class EventKind : uint8_t { Begin, Persist, End };
 struct ContactEvent {
     EventKind kind;
     PairContact pair;
+    bool sent = false;  // an end delivered early, when one of its colliders left meanwhile
 };
 
 struct TriggerPair {
@@ -92,6 +93,8 @@ struct TriggerPair {
     Collider* b = nullptr;
     uint32_t stamp = 0;      // last step the overlap was confirmed
     bool announced = false;  // its entered event has been delivered
+    bool heard = false;      // some object of either side has a stay handler...
+    uint32_t heardAt = 0;    // ...as of this GameObject::handlerGeneration()
 };
 
 struct TriggerEvent {
@@ -100,6 +103,7 @@ struct TriggerEvent {
     Collider* a;
     Collider* b;
     uint32_t epochA, epochB;
+    bool sent = false;  // an exit delivered early, when one of its colliders left meanwhile
 };
 
 /// One Box2D contact of a collider pair, before pairs are merged.
@@ -143,6 +147,7 @@ struct Physics::Impl : b2ContactListener {
     std::vector<HingeJoint*> pendingJoints;
     std::vector<Collider*> colliders;  // joined, serial order
     std::vector<Collider*> movedColliders;  // joined ones whose shape may have moved in this step
+    std::vector<uint32_t> movedSerials;     // their serials, in order
     std::vector<HingeJoint*> joints;   // built
     bool structureDirty = false;
 
@@ -153,6 +158,8 @@ struct Physics::Impl : b2ContactListener {
     std::vector<std::pair<uint64_t, bool>> passing;  // one-way pairs: true while the other passes
     std::vector<detail::TriggerPair> triggerPairs;   // sorted by key
     std::vector<detail::TriggerEvent> triggerEvents;
+    // The event being delivered; npos while none is.
+    size_t contactCursor = SIZE_MAX, triggerCursor = SIZE_MAX;
 
     // Components joining and leaving (physics_bodies.cpp).
     void addBody(RigidBody& rb);

@@ -162,6 +162,8 @@ std::string DesktopApp::start(const RunOptions& options) {
                                                 : "settings: " + wo.settingsPath);
     world_->setAds(ads_.get());
     ads_->attach(world_.get());
+    // The window opens web addresses (the store link) in the browser; a replayed script only records them.
+    world_->services().setOpenUrlsForReal(!script_);
     if (!script_ && !recorder_.isOpen()) {
         // A player clicks the overlays' close buttons and the banner. A replayed or recorded session
         // takes ads as a headless run does (they end by themselves, pointers go to the game), so the
