@@ -1,6 +1,7 @@
 // One physics step of a level-sized world through the engine, against the same world built and
-// stepped with Box2D alone. The ratio of the two is the engine's overhead; the aim is at most 1.25.
-// Also counts heap allocations in steady-state engine steps (the aim is none).
+// stepped with Box2D alone, in one process; the ratio of the two (printed at the end) is the engine's
+// overhead, the aim at most 1.10. Also counts heap allocations in steady-state engine steps (the aim
+// is none).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -9,6 +10,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_colliders.h"
 #include "platform/core/world.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -106,4 +108,6 @@ BENCHMARK(BM_RawBox2DStep);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return runWithRatios(argc, argv, {{"BM_EngineStep", "BM_RawBox2DStep"}});
+}

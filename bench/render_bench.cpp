@@ -134,9 +134,6 @@ void BM_LevelFrame(benchmark::State& state, bool software) {
     std::string error;
     auto world = playedLevel(error);
     if (!world) return state.SkipWithError(error.c_str());
-    if (const char* hide = std::getenv("EF_BENCH_HIDE"))
-        for (ef::GameObject* o : world->objects())
-            if (o->name().find(hide) != std::string::npos) o->setShown(false);
     ef::SdlRenderer renderer(t.renderer);
     renderer.draw(*world);
     t.finish();
@@ -233,7 +230,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> cpu, real;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+            if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")) {
                 cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
                 real[r.run_name.function_name] = r.GetAdjustedRealTime();
             }

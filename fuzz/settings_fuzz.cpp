@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!s.values().empty() || fs::exists(file)) std::abort();
         return 0;
     }
-    s.setInt("saveEasyModeScence", s.getInt("saveEasyModeScence") + 1);
+    // A change, so that the flush writes.
+    s.setInt("saveEasyModeScence", s.getInt("saveEasyModeScence") == 7 ? 8 : 7);
     if (!s.flush()) std::abort();
     ef::Settings again;
     again.open(file.string(), &log);

@@ -10,7 +10,8 @@ constexpr float kSamePointSq = 9.9999994e-11f;
 
 void aroundMe::describe(ef::ClassBuilder<aroundMe>& c) {
     c.field("pos1", &aroundMe::pos1);
-    c.field("pos2", &aroundMe::pos2);
+    // A patrol needs both ends; a spinner (no pos1) needs neither.
+    c.field("pos2", &aroundMe::pos2).requiredIf([](const aroundMe& a) { return static_cast<bool>(a.pos1); });
     c.field("speed", &aroundMe::speed);
     c.field("enemy", &aroundMe::enemy);
     c.field("z", &aroundMe::z);

@@ -1,5 +1,7 @@
 #include "mechanisms/init_bong_bong.h"
 
+#include <string>
+
 #include "platform/core/services.h"
 #include "platform/core/world.h"
 #include "platform/media/audio_source.h"
@@ -45,8 +47,14 @@ ef::Routine InitBongBong::init2() {
 void InitBongBong::release(int i) {
     if (ef::AudioSource* s = audioNo.get()) s->play();
     ef::GameObject* tmpl = bongBong.get();
-    if (!tmpl || i < 0 || static_cast<size_t>(i) >= pos.size()) return;
-    ef::GameObject* at = pos[static_cast<size_t>(i)].get();
-    if (!at) return;
+    ef::GameObject* at =
+        i >= 0 && static_cast<size_t>(i) < pos.size() ? pos[static_cast<size_t>(i)].get() : nullptr;
+    if (!at) {
+        // Too few points for the mode's index2 / index: say so once rather than fail quietly.
+        if (!warned_) log(object().path() + ": InitBongBong.pos has no spawn point " + std::to_string(i));
+        warned_ = true;
+        return;
+    }
+    if (!tmpl) return;
     world().spawn(*tmpl, at->position(), at->rotation()).setShown(true);
 }

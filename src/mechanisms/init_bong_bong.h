@@ -50,4 +50,6 @@ class InitBongBong : public ef::Component {
     bool xuatHien = true;
     /// The release sound: the sound source on the source's own object.
     ef::Ref<ef::AudioSource> audioNo;
+    /// A missing spawn point has been reported.
+    bool warned_ = false;
 };

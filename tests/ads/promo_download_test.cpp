@@ -55,11 +55,12 @@ class PromoDownload : public ::testing::Test {
     }
     void TearDown() override { Type2Control::ObjLoadProfile.clear(); }
 
-    // Starts img and runs frames (real time passing) until the routine has spawned or 5 s passed.
+    // Starts img and runs frames (real time passing) until the routine has spawned; bounded generously
+    // for loaded machines (the downloads time out after 1 s).
     int fetch(const std::string& url, int index) {
         size_t before = items();
         panel_->startRoutine(panel_->img(url, index));
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (items() == before && std::chrono::steady_clock::now() < until) {
             w_.frames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -21,8 +21,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr const char* kVideoDriver = "dummy";  // Mesa's GL driver leaks on unload
+// Mesa's OpenGL driver leaks its own strings when it is unloaded: under the leak checker the window
+// runs on the dummy driver's software renderer instead.
+#if defined(__SANITIZE_ADDRESS__)  // g++
+#define EF_LEAK_CHECKED 1
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define EF_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(EF_LEAK_CHECKED)
+constexpr const char* kVideoDriver = "dummy";
 #else
 constexpr const char* kVideoDriver = "offscreen";
 #endif

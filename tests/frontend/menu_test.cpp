@@ -52,7 +52,7 @@ TEST(Menu, FreshInstallCreatesTheKeysAndOpensOnlyTheFirstLevels) {
     }
     // The normal track is closed: its button shows the notice, not the list.
     w.world->settings().setInt("rateOpenMap", 0);
-    w.click("UI/Play");
+    w.click("UI/Home/Play");
     w.click("UI/PopSLM/Box/Normal");
     EXPECT_TRUE(w.shown("UI/PopOpenNor"));
     EXPECT_FALSE(w.shown("UI/PopUpSLNormal"));
@@ -95,7 +95,7 @@ TEST(Menu, PageButtonsHideAtTheEndsOfEachList) {
     s["OpenNormalMode"] = 1;
     FrontWorld w({.settings = s});
     w.start(1);
-    w.click("UI/Play");
+    w.click("UI/Home/Play");
     w.click("UI/PopSLM/Box/Easy");
     auto page = [&](const std::string& list, int shownPage, int pages) {
         for (int p = 1; p <= pages; ++p)
@@ -111,7 +111,7 @@ TEST(Menu, PageButtonsHideAtTheEndsOfEachList) {
 
     w.click(kEasy + "Close");
     EXPECT_FALSE(w.shown("UI/PopUpSLEasy"));
-    w.click("UI/Play");
+    w.click("UI/Home/Play");
     w.click("UI/PopSLM/Box/Normal");
     ASSERT_TRUE(w.shown("UI/PopUpSLNormal"));
     page(kNormal, 1, 3);
@@ -126,7 +126,7 @@ TEST(Menu, PageButtonsHideAtTheEndsOfEachList) {
 TEST(Menu, BackKeyClosesTheListsThenAsksThenQuitsWithoutRepeatingWhileHeld) {
     FrontWorld w({.settings = progress(1, 100)});
     w.start(1);
-    w.click("UI/Play");
+    w.click("UI/Home/Play");
     w.click("UI/PopSLM/Box/Easy");
     ASSERT_TRUE(w.shown("UI/PopUpSLEasy"));
     w.key(ef::Key::Escape, true);
@@ -156,7 +156,7 @@ TEST(Menu, PlayShowsTheTipsUnderTheRatingGateExceptInFebruary) {
     for (Case c : {Case{3, 1, true}, Case{2, 1, false}, Case{3, 0, false}, Case{12, 1, true}}) {
         FrontWorld w({.settings = progress(1, 100, c.rate), .month = c.month});
         w.start(1);
-        w.click("UI/Play");
+        w.click("UI/Home/Play");
         EXPECT_EQ(w.shown("UI/Tips"), c.tips) << c.month << " " << c.rate;
         EXPECT_EQ(w.shown("UI/PopSLM"), !c.tips) << c.month << " " << c.rate;
         if (c.tips) {
@@ -171,25 +171,25 @@ TEST(Menu, PlayShowsTheTipsUnderTheRatingGateExceptInFebruary) {
 TEST(Menu, MuteOutlivesTheSceneAndShowsTheOffButtonOnReturn) {
     FrontWorld w;
     w.start(1);
-    EXPECT_TRUE(w.shown("UI/SoundOn"));
-    EXPECT_FALSE(w.shown("UI/SoundOff"));
-    w.click("UI/SoundOn");
+    EXPECT_TRUE(w.shown("UI/Home/SoundOn"));
+    EXPECT_FALSE(w.shown("UI/Home/SoundOff"));
+    w.click("UI/Home/SoundOn");
     EXPECT_TRUE(w.world->audio().muted());
-    EXPECT_TRUE(w.shown("UI/SoundOff"));
+    EXPECT_TRUE(w.shown("UI/Home/SoundOff"));
     w.world->scenes().load(1);
     w.frames(2);
-    EXPECT_FALSE(w.shown("UI/SoundOn"));
-    EXPECT_TRUE(w.shown("UI/SoundOff"));
-    w.click("UI/SoundOff");
+    EXPECT_FALSE(w.shown("UI/Home/SoundOn"));
+    EXPECT_TRUE(w.shown("UI/Home/SoundOff"));
+    w.click("UI/Home/SoundOff");
     EXPECT_FALSE(w.world->audio().muted());
-    EXPECT_TRUE(w.shown("UI/SoundOn"));
+    EXPECT_TRUE(w.shown("UI/Home/SoundOn"));
 }
 
 TEST(Menu, NormalLevelsPastTheBuildsSceneListTellThatMoreIsComing) {
     Store s = progress(21, 121);
     FrontWorld w({.settings = s});
     w.start(1);
-    w.click("UI/Play");
+    w.click("UI/Home/Play");
     w.click("UI/PopSLM/Box/Normal");
     w.click(kNormal + "NextPage");
     w.click(kNormal + "NextPage");

@@ -39,7 +39,7 @@ int tipOnShow(FrontWorld& w) {
 TEST(Tips, PageBothWaysRound) {
     FrontWorld w({.settings = kGated});
     w.start(1);
-    w.click("UI/Play");
+    w.click("UI/Home/Play");
     ASSERT_TRUE(w.shown("UI/Tips"));
     EXPECT_EQ(tipOnShow(w), 0);
     const std::string next = "UI/Tips/Box/Next", previous = "UI/Tips/Box/Previous";
@@ -66,7 +66,7 @@ TEST(StarRating, LowRatingsOnlyCloseHighOnesOpenTheStoreAndLiftTheGate) {
     for (int index = 0; index < 5; ++index) {
         FrontWorld w({.settings = kGated});
         w.start(1);
-        w.click("UI/Rate");
+        w.click("UI/Home/Rate");
         const std::string prompt = "UI/PopRate";
         ASSERT_TRUE(w.shown(prompt));
         for (int j = 1; j <= 5; ++j) EXPECT_FALSE(w.shownSelf(prompt + "/Box/Frame/Star" + std::to_string(j) + "/Lit"));
@@ -136,10 +136,10 @@ TEST(SoundSwitch, OffStopsEverythingAndSilencesNamedSoundsOnRestartsNothing) {
     EXPECT_TRUE(w.world->audio().namedPlaying("music"));
     w.world->scenes().load(1);
     w.frames(2);
-    ef::Image* picture = w.world->find("UI/Music")->get<ef::Image>();
+    ef::Image* picture = w.world->find("UI/Home/Music")->get<ef::Image>();
     EXPECT_EQ(picture->picture, "icon_music_on");
 
-    w.click("UI/Music");
+    w.click("UI/Home/Music");
     EXPECT_FALSE(AudioControl::enbaleSound);
     EXPECT_EQ(picture->picture, "icon_music_off");
     EXPECT_TRUE(backend(w).active.empty()) << "every sound stops at once";
@@ -148,7 +148,7 @@ TEST(SoundSwitch, OffStopsEverythingAndSilencesNamedSoundsOnRestartsNothing) {
     w.frames(11 * 60);  // the music's cue comes round again
     EXPECT_EQ(backend(w).requests.size(), requests) << "nothing plays while switched off";
 
-    w.click("UI/Music");
+    w.click("UI/Home/Music");
     EXPECT_TRUE(AudioControl::enbaleSound);
     EXPECT_EQ(picture->picture, "icon_music_on");
     EXPECT_TRUE(w.logged("theem dong mo am thanh bg vao"));
@@ -164,7 +164,7 @@ TEST(SoundSwitch, AnEnabledSwitchShowsTheCurrentValue) {
     FrontWorld w;
     AudioControl::enbaleSound = false;
     w.start(1);
-    EXPECT_EQ(w.world->find("UI/Music")->get<ef::Image>()->picture, "icon_music_off");
+    EXPECT_EQ(w.world->find("UI/Home/Music")->get<ef::Image>()->picture, "icon_music_off");
     eftest::freshRunFlags();
 }
 

@@ -95,7 +95,7 @@ TEST_F(Road, FromTheSplashPageThroughTwoLevelsAndHomeAndAgainInTheNextRun) {
     begin({});
     throughSplash();
     // A fresh install: the menu has made its keys; the draw for the rating gate went either way.
-    w_->click("UI/Play");
+    w_->click("UI/Home/Play");
     if (w_->setting("rateOpenMap") == 1) {
         ASSERT_TRUE(w_->shown("UI/Tips"));
         w_->click("UI/Tips/Box/Play");
@@ -130,7 +130,7 @@ TEST_F(Road, FromTheSplashPageThroughTwoLevelsAndHomeAndAgainInTheNextRun) {
     EXPECT_TRUE(saved.contains("rateOpenMap"));
 
     // Quit and start again: the file still opens level 2.
-    w_->click("UI/Play");
+    w_->click("UI/Home/Play");
     stop();
     begin({});
     throughSplash();
@@ -150,7 +150,7 @@ TEST_F(Road, TheRatingGateHoldsLevelElevenUntilAHighRating) {
     begin({.month = 7, .sceneList = file("build.json")});
     throughSplash();
 
-    w_->click("UI/Play");
+    w_->click("UI/Home/Play");
     ASSERT_TRUE(w_->shown("UI/Tips")) << "the tips instead of the mode choice";
     EXPECT_FALSE(w_->shown("UI/PopSLM"));
     w_->click("UI/Tips/Box/Play");

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "characters/character_stage.h"
 #include "platform/run/dump.h"
 #include "platform/run/input_script.h"
 #include "platform/sdl/desktop_app.h"
@@ -96,6 +97,8 @@ json comparable(json dump, const json& statics) {
 TEST(RecordReplay, AWindowSessionReplayedHeadlessEndsTheSame) {
     setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The replay starts a fresh process: so does the window session, as far as the play flags go.
+    chartest::resetPlayFlags();
     fs::path dir = fs::temp_directory_path() / ("ef_record_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "window.json") << kMenuSettings;

@@ -119,6 +119,20 @@ TEST(Bubbles, BurstModeReleasesOneAtEachOfTheFirstPointsInOneFrame) {
     EXPECT_EQ(s.releaseSounds(), 12);  // the sound plays for each bubble
 }
 
+TEST(Bubbles, TooFewSpawnPointsAreReportedOnceAndSkipped) {
+    Source s(2);
+    s.source->lienTuc = true;
+    s.source->index = 3;  // needs four points
+    s.source->timeXuathien = 0.5f;
+    auto releases = s.run(200);
+    ASSERT_FALSE(releases.empty());
+    EXPECT_EQ(releases[0].at, (std::vector<int>{0, 1}));
+    int reports = 0;
+    for (const auto& line : s.world.log().lines())
+        reports += line == "Source: InitBongBong.pos has no spawn point 2";
+    EXPECT_EQ(reports, 1);
+}
+
 TEST(Bubbles, NoReleaseWhileTheClockIsFrozen) {
     for (bool burst : {false, true}) {
         Source s(2);
@@ -164,9 +178,9 @@ TEST(Bubbles, BurstOnCharactersBoxesAndBurstPointsOnly) {
         const char* tag;
         bool bursts;
     };
-    for (const Case& c : {Case{"pos", true}, Case{"box", true}, Case{"Player", true}, Case{"PlayerIce", true},
-                          Case{"Ground", false}, Case{"Untagged", false}, Case{"Fire", false},
-                          Case{"watter", false}}) {
+    for (const Case& c :
+         {Case{"pos", true}, Case{"box", true}, Case{"Player", true}, Case{"PlayerIce", true},
+          Case{"Ground", false}, Case{"Untagged", false}, Case{"Fire", false}, Case{"watter", false}}) {
         Source s(1);
         s.source->timeLienTuc = 0.1f;
         s.source->index2 = 1;

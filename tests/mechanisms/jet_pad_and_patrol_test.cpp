@@ -121,7 +121,8 @@ TEST(Patrol, ShuttlesBetweenItsMarkersMirroredAtEachEndWhenAnEnemy) {
         }
         ASSERT_EQ(arrivals.size(), 4u) << enemy;  // pos1 at 1.5 s, pos2 at 4.5 s, pos1, pos2
         EXPECT_NEAR(arrivals[0], 90, 1) << enemy;
-        for (size_t i = 1; i < arrivals.size(); ++i) EXPECT_NEAR(arrivals[i] - arrivals[i - 1], 180, 1) << enemy;
+        for (size_t i = 1; i < arrivals.size(); ++i)
+            EXPECT_NEAR(arrivals[i] - arrivals[i - 1], 180, 1) << enemy;
         if (enemy)
             EXPECT_EQ(scales, (std::vector<float>{-1, 1, -1, 1}));
         else
@@ -163,7 +164,8 @@ TEST(Patrol, ThePatrolAndTheSpinnerKillBothCharacters) {
         const char* prefab;
         ef::Vec2 at;
     };
-    for (const Case& c : {Case{"prefabs/patrol.json", {-3, 0.6f}}, Case{"prefabs/spinner.json", {-1.2f, 0.9f}}}) {
+    for (const Case& c :
+         {Case{"prefabs/patrol.json", {-3, 0.6f}}, Case{"prefabs/spinner.json", {-1.2f, 0.9f}}}) {
         for (bool fire : {true, false}) {
             chartest::Stage stage;
             stage.floor();

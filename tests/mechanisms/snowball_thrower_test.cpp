@@ -138,8 +138,8 @@ TEST(SnowballThrower, ASnowballPassesGroundAndEndsOnAnythingElse) {
         const char* tag;
         bool passes;
     };
-    for (const Case& c : {Case{"Ground", true}, Case{"Untagged", false}, Case{"box", false},
-                          Case{"black", false}}) {
+    for (const Case& c :
+         {Case{"Ground", true}, Case{"Untagged", false}, Case{"box", false}, Case{"black", false}}) {
         Throw t;
         t.block("Wall", {-3, 1}, {0.4f, 2}, 0, c.tag);
         ASSERT_GT(t.runUntilInHand(0), 0) << c.tag;

@@ -31,9 +31,9 @@ TEST(VanishingBox, VanishesUnderTheCharacterItIsMadeForAndTheCharacterFalls) {
         bool vanishes;
     };
     const Case cases[] = {
-        {"vanishing_box_fire", true, true},  {"vanishing_box_fire", false, false},
-        {"vanishing_box_ice", true, false},  {"vanishing_box_ice", false, true},
-        {"vanishing_box_both", true, true},  {"vanishing_box_both", false, true},
+        {"vanishing_box_fire", true, true}, {"vanishing_box_fire", false, false},
+        {"vanishing_box_ice", true, false}, {"vanishing_box_ice", false, true},
+        {"vanishing_box_both", true, true}, {"vanishing_box_both", false, true},
     };
     for (const Case& c : cases) {
         std::string what = std::string(c.prefab) + (c.fire ? " under fire" : " under ice");
@@ -175,9 +175,9 @@ TEST(DestroyMe, BurstsOnCharactersAndBurstPointsAndOnBoxesOnlyWhileLinked) {
         bool bursts;
     };
     const Case cases[] = {
-        {"pos", true, true},        {"pos", false, true},      {"box", true, true},
-        {"box", false, false},      {"Player", false, true},   {"PlayerIce", true, true},
-        {"Untagged", true, false},  {"Ground", true, false},   {"black", false, false},
+        {"pos", true, true},       {"pos", false, true},    {"box", true, true},
+        {"box", false, false},     {"Player", false, true}, {"PlayerIce", true, true},
+        {"Untagged", true, false}, {"Ground", true, false}, {"black", false, false},
     };
     for (const Case& c : cases) {
         std::string what = std::string(c.tag) + (c.linked ? " linked" : " alone");

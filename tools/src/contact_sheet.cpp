@@ -2,7 +2,7 @@
 // tools/level_pictures for docs/levels.png and the README's picture of play.
 //
 //   ef_contact_sheet --out sheet.png [--columns N] [--width W] PICTURE[=CAPTION] ...
-//   ef_contact_sheet --list assets/scenes/build.json   (prints "<build> <name> <path>" per scene)
+//   ef_contact_sheet --list assets/scenes/build.json   (prints "<build> <name> <path> [title]" per scene)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -30,8 +30,9 @@ int list(const std::string& path) {
     for (const auto& s : j["scenes"]) {
         if (!s["build"].is_number_integer() || !s["name"].is_string() || !s["path"].is_string())
             return fail(path + ": a scene without build, name and path");
-        std::printf("%d %s %s\n", s["build"].get<int>(), s["name"].get<std::string>().c_str(),
-                    s["path"].get<std::string>().c_str());
+        std::string title = s.contains("title") && s["title"].is_string() ? s["title"].get<std::string>() : "";
+        std::printf("%d %s %s %s\n", s["build"].get<int>(), s["name"].get<std::string>().c_str(),
+                    s["path"].get<std::string>().c_str(), title.c_str());
     }
     return 0;
 }

@@ -173,6 +173,10 @@ void GameObject::setLocalScale(Vec3 s) {
 void GameObject::markTransformDirty() {
     worldDirty_ = true;
     ++transformVersion_;
+    if (moveWatched_ && !listedMoved_) {
+        listedMoved_ = true;
+        world_->movedObjects_.push_back(this);
+    }
     for (auto* c : children_) c->markTransformDirty();
 }
 
@@ -274,6 +278,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     if (!c->class_) c->class_ = Registry::instance().find(std::type_index(typeid(ref)));
     if (c->class_) c->handlers_ = c->class_->handlers;
+    if ((handlers_ | c->handlers_) != handlers_) ++handlerGeneration_;
     handlers_ |= c->handlers_;
     components_.push_back(std::move(c));
     if (!template_) {

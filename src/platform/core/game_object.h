@@ -81,6 +81,9 @@ class GameObject {
     Vec2 inverseTransformPoint(Vec2 world) const;
     /// Bumped whenever this object's world transform may have changed (own or a parent's change).
     uint64_t transformVersion() const { return transformVersion_; }
+    /// While watched, each change of the world transform (its own or a parent's) lists the object in
+    /// World::movedObjects() once, until that list is cleared.
+    void setMoveWatched(bool watched) { moveWatched_ = watched; }
 
     // Components.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -120,6 +123,8 @@ class GameObject {
     void setRider(bool rider) { rider_ = rider; }
     /// The handlers any of its components has (Handles bits).
     uint16_t handlers() const { return handlers_; }
+    /// Counts the times any object gained a handler, so answers derived from handlers() can be kept.
+    static uint32_t handlerGeneration() { return handlerGeneration_; }
 
     /// Removal is pending (takes effect at the end of the frame).
     bool removing() const { return removing_; }
@@ -151,6 +156,8 @@ class GameObject {
     bool keepAlive_ = false;
     bool template_ = false;
     bool destroyed_ = false;
+    bool moveWatched_ = false;
+    bool listedMoved_ = false;
     bool rider_ = false;
     uint16_t handlers_ = 0;
     GameObject* parent_ = nullptr;
@@ -166,6 +173,7 @@ class GameObject {
     mutable Vec3 wscale_{1, 1, 1};
     uint64_t transformVersion_ = 1;
 
+    static inline uint32_t handlerGeneration_ = 1;
     uint64_t serial_ = 0;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;

@@ -200,6 +200,7 @@ std::shared_ptr<ImageDownload> ImageDownloads::start(const std::string& url) {
                          std::string error;
                          Picture picture;
                          fetch(url, limits, raw->cancel_, ok, error, picture);
+                         if (decoder().workerDone) decoder().workerDone();
                          std::lock_guard<std::mutex> lock(raw->mutex_);
                          raw->workerOk_ = ok;
                          raw->workerError_ = std::move(error);

@@ -25,6 +25,8 @@ struct ImageDecoder {
     /// Called once on the game thread before the first download (library set-up), or nullptr.
     void (*prepare)() = nullptr;
     bool (*decode)(const std::string& bytes, Picture& out, std::string& error) = nullptr;
+    /// Called at the end of each worker (the library's per-thread clean-up), or nullptr.
+    void (*workerDone)() = nullptr;
 };
 /// Installs the decoder (the backend does, from a static initialiser); returns true.
 bool setImageDecoder(ImageDecoder decoder);

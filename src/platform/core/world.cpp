@@ -429,6 +429,10 @@ void World::destroyMarked() {
         }
     }
     // Handlers may have marked more objects; they go in the next frame's removal.
+    if (!movedObjects_.empty())
+        movedObjects_.erase(std::remove_if(movedObjects_.begin(), movedObjects_.end(),
+                                           [](const GameObject* o) { return o->destroyed_; }),
+                            movedObjects_.end());
     for (auto& o : objects_) {
         if (!o->destroyed_) continue;
         if (o->parent_ && !o->parent_->destroyed_) {
@@ -448,6 +452,11 @@ void World::destroyMarked() {
                    objects_.end());
     for (auto& o : objects_)
         if (o->removing_) anyMarked_ = true;
+}
+
+void World::clearMovedObjects() {
+    for (GameObject* o : movedObjects_) o->listedMoved_ = false;
+    movedObjects_.clear();
 }
 
 void World::unloadScene() {

@@ -136,6 +136,11 @@ class World {
     const std::string& fatalError() const { return fatalError_; }
     void setFatalError(std::string e);
 
+    /// Watched objects (GameObject::setMoveWatched) whose world transform changed since the last
+    /// clearMovedObjects(), each once, in the order they moved. Removed objects leave the list.
+    const std::vector<GameObject*>& movedObjects() const { return movedObjects_; }
+    void clearMovedObjects();
+
     /// Sends application paused (true) or resumed (false) to every active component.
     void broadcastAppPause(bool paused);
 
@@ -191,6 +196,7 @@ class World {
         double due;
     };
     std::vector<DelayedRemoval> delayedRemovals_;
+    std::vector<GameObject*> movedObjects_;
     bool anyMarked_ = false;
     float physicsAccumulator_ = 0;
     uint64_t frame_ = 0;

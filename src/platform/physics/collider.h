@@ -69,7 +69,7 @@ class Collider : public Component {
   private:
     friend struct Physics::Impl;
     uint32_t serial_;
-    /// Bumped each time the collider joins the world, so stale queued events can be told apart.
+    /// Bumped each time the collider joins or leaves the world, so stale queued events can be told apart.
     uint32_t epoch_ = 0;
     std::unique_ptr<detail::ColliderNode> node_;
 };

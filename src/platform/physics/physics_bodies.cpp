@@ -176,14 +176,19 @@ void Physics::Impl::createBody(RigidBody& rb) {
     node->lastPos = def.position;
     node->lastAngle = def.angle;
     rb.node_ = node.get();
+    node->order = ++bodiesMade;
     updateMass(*node);
     rigidBodies.push_back(node.get());
     bodies.push_back(std::move(node));
 }
 
 void Physics::Impl::destroyBody(BodyNode& n) {
-    if (!n.rigid) holders.erase(n.owner);
-    else eraseValue(rigidBodies, &n);
+    if (!n.rigid) {
+        holders.erase(n.owner);
+        n.owner->setMoveWatched(false);
+    } else {
+        eraseValue(rigidBodies, &n);
+    }
     b2.DestroyBody(n.body);
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i].get() == &n) {
@@ -204,10 +209,12 @@ BodyNode& Physics::Impl::hostFor(Collider& c) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(node.get());
     node->body = b2.CreateBody(&def);
     node->owner = &o;
+    node->order = ++bodiesMade;
     node->version = o.transformVersion();
     node->scale = o.lossyScale();
     node->lastPos = def.position;
     node->lastAngle = def.angle;
+    o.setMoveWatched(true);  // code moving it is then all that needs a look before a step
     BodyNode& ref = *node;
     holders[&o] = &ref;
     bodies.push_back(std::move(node));
@@ -263,6 +270,7 @@ void Physics::Impl::detach(Collider& c, bool sendEvents) {
     eraseValue(colliders, &c);
     eraseValue(movedColliders, &c);
     cn.movedStep = 0;
+    ++c.epoch_;  // events queued for it before it left are stale
     BodyNode& host = *cn.host;
     cn.host = nullptr;
     eraseValue(host.colliders, &c);

@@ -253,10 +253,11 @@ void Physics::Impl::gatherContacts() {
 }
 
 void Physics::Impl::deliverContacts() {
-    for (size_t i = 0; i < contactEvents.size(); ++i) {
-        const detail::ContactEvent& e = contactEvents[i];
+    for (contactCursor = 0; contactCursor < contactEvents.size(); ++contactCursor) {
+        const detail::ContactEvent& e = contactEvents[contactCursor];
         const PairContact& p = e.pair;
-        if (epochOf(*p.a) != p.epochA || epochOf(*p.b) != p.epochB) continue;
+        // Nothing of a collider that left since the events were gathered: its ends went out then.
+        if (e.sent || epochOf(*p.a) != p.epochA || epochOf(*p.b) != p.epochB) continue;
         if (e.kind == EventKind::Persist && !detail::hears(*p.a, e.kind, false) &&
             !detail::hears(*p.b, e.kind, false))
             continue;
@@ -269,6 +270,7 @@ void Physics::Impl::deliverContacts() {
         }
         sendContact(e.kind, p);
     }
+    contactCursor = SIZE_MAX;
 }
 
 void Physics::Impl::sendContact(EventKind kind, const PairContact& p) {
@@ -306,6 +308,15 @@ bool Physics::Impl::objectsTouch(const GameObject& a, const GameObject& b) const
 }
 
 void Physics::Impl::endContactsOf(Collider& c, bool sendEvents) {
+    // Ends of this step not delivered yet go out now, with the collider's other ends.
+    for (size_t i = contactCursor == SIZE_MAX ? contactEvents.size() : contactCursor + 1;
+         i < contactEvents.size(); ++i) {
+        detail::ContactEvent& e = contactEvents[i];
+        if (e.kind != EventKind::End || e.sent || (e.pair.a != &c && e.pair.b != &c)) continue;
+        if (epochOf(*e.pair.a) != e.pair.epochA || epochOf(*e.pair.b) != e.pair.epochB) continue;
+        e.sent = true;
+        if (sendEvents) sendContact(EventKind::End, contactEvents[i].pair);
+    }
     // One at a time: handlers may take more colliders out meanwhile.
     for (;;) {
         auto it = std::find_if(previous.begin(), previous.end(),

@@ -49,6 +49,7 @@ struct BodyNode {
     b2Vec2 lastPos{0, 0};        // pose last exchanged with the owner
     float lastAngle = 0;
     bool massDirty = false;
+    uint64_t order = 0;                // creation order among bodies
     std::vector<Collider*> colliders;  // hosted colliders, serial order
 };
 
@@ -84,6 +85,7 @@ enum class EventKind : uint8_t { Begin, Persist, End };
 struct ContactEvent {
     EventKind kind;
     PairContact pair;
+    bool sent = false;  // an end delivered early, when one of its colliders left meanwhile
 };
 
 struct TriggerPair {
@@ -92,6 +94,8 @@ struct TriggerPair {
     Collider* b = nullptr;
     uint32_t stamp = 0;      // last step the overlap was confirmed
     bool announced = false;  // its entered event has been delivered
+    bool heard = false;      // some object of either side has a stay handler...
+    uint32_t heardAt = 0;    // ...as of this GameObject::handlerGeneration()
 };
 
 struct TriggerEvent {
@@ -100,6 +104,7 @@ struct TriggerEvent {
     Collider* a;
     Collider* b;
     uint32_t epochA, epochB;
+    bool sent = false;  // an exit delivered early, when one of its colliders left meanwhile
 };
 
 /// One Box2D contact of a collider pair, before pairs are merged.
@@ -136,6 +141,8 @@ struct Physics::Impl : b2ContactListener {
 
     std::vector<std::unique_ptr<detail::BodyNode>> bodies;  // creation order
     std::vector<detail::BodyNode*> rigidBodies;              // the RigidBodies' among them, same order
+    std::vector<detail::BodyNode*> syncing;                  // bodies pushTransforms looks at
+    uint64_t bodiesMade = 0;
     std::unordered_map<const GameObject*, detail::BodyNode*> holders;
     std::vector<RigidBody*> pendingBodies;
     std::vector<Collider*> pendingColliders;
@@ -143,6 +150,7 @@ struct Physics::Impl : b2ContactListener {
     std::vector<HingeJoint*> pendingJoints;
     std::vector<Collider*> colliders;  // joined, serial order
     std::vector<Collider*> movedColliders;  // joined ones whose shape may have moved in this step
+    std::vector<uint32_t> movedSerials;     // their serials, in order
     std::vector<HingeJoint*> joints;   // built
     bool structureDirty = false;
 
@@ -153,6 +161,8 @@ struct Physics::Impl : b2ContactListener {
     std::vector<std::pair<uint64_t, bool>> passing;  // one-way pairs: true while the other passes
     std::vector<detail::TriggerPair> triggerPairs;   // sorted by key
     std::vector<detail::TriggerEvent> triggerEvents;
+    // The event being delivered; npos while none is.
+    size_t contactCursor = SIZE_MAX, triggerCursor = SIZE_MAX;
 
     // Components joining and leaving (physics_bodies.cpp).
     void addBody(RigidBody& rb);

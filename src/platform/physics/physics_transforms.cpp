@@ -1,5 +1,6 @@
 // Transforms both ways: code-moved objects to their bodies before a step, bodies to their objects
 // after it.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/collider.h"
@@ -43,8 +44,19 @@ void Physics::Impl::wakeAround(BodyNode& n) {
 }
 
 void Physics::Impl::pushTransforms() {
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        BodyNode& n = *bodies[i];
+    // Bodies each step; static holders only when the world listed their object as moved. In creation
+    // order either way.
+    syncing.clear();
+    for (GameObject* moved : world.movedObjects())
+        if (auto it = holders.find(moved); it != holders.end()) syncing.push_back(it->second);
+    world.clearMovedObjects();
+    bool mixed = !syncing.empty();
+    syncing.insert(syncing.end(), rigidBodies.begin(), rigidBodies.end());
+    if (mixed)
+        std::sort(syncing.begin(), syncing.end(),
+                  [](const BodyNode* x, const BodyNode* y) { return x->order < y->order; });
+    for (size_t i = 0; i < syncing.size(); ++i) {
+        BodyNode& n = *syncing[i];
         GameObject& o = *n.owner;
         if (o.transformVersion() != n.version) {
             // Moved by code or by a moving parent: the body follows, keeping its velocity.

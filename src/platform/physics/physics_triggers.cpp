@@ -153,12 +153,23 @@ void Physics::Impl::updateTriggers() {
         }
     }
 
+    // Whether a side moved, told by the serials in the pair's key: pairs whose sides stayed put (most
+    // of them: terrain and the areas on it) are passed over without looking at their colliders.
+    movedSerials.clear();
+    for (Collider* c : movedColliders) movedSerials.push_back(c->serial());
+    auto movedSerial = [&](uint32_t s) {
+        return !movedSerials.empty() && std::binary_search(movedSerials.begin(), movedSerials.end(), s);
+    };
+    uint32_t generation = GameObject::handlerGeneration();
+
     // Pairs are kept sorted by key, so the events come out in collider serial order.
     triggerEvents.clear();
     size_t kept = 0;
     for (size_t i = 0; i < triggerPairs.size(); ++i) {
         detail::TriggerPair p = triggerPairs[i];
-        if (p.stamp != stepIndex && (moved(*p.a) || moved(*p.b))) {
+        bool sideMoved = movedSerial(static_cast<uint32_t>(p.key >> 32)) ||
+                         movedSerial(static_cast<uint32_t>(p.key & 0xffffffffu));
+        if (p.stamp != stepIndex && sideMoved) {
             if (p.announced)
                 triggerEvents.push_back({EventKind::End, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
             continue;
@@ -166,7 +177,11 @@ void Physics::Impl::updateTriggers() {
         p.stamp = stepIndex;
         EventKind kind = p.announced ? EventKind::Persist : EventKind::Begin;
         // A pair staying inside goes out only to objects with a handler for it.
-        if (kind == EventKind::Begin || detail::hears(*p.a, kind, true) || detail::hears(*p.b, kind, true))
+        if (kind == EventKind::Persist && p.heardAt != generation) {
+            p.heard = detail::hears(*p.a, kind, true) || detail::hears(*p.b, kind, true);
+            p.heardAt = generation;
+        }
+        if (kind == EventKind::Begin || p.heard)
             triggerEvents.push_back({kind, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
         triggerPairs[kept++] = p;
     }
@@ -174,9 +189,10 @@ void Physics::Impl::updateTriggers() {
 }
 
 void Physics::Impl::deliverTriggers() {
-    for (size_t i = 0; i < triggerEvents.size(); ++i) {
-        const detail::TriggerEvent& e = triggerEvents[i];
-        if (epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
+    for (triggerCursor = 0; triggerCursor < triggerEvents.size(); ++triggerCursor) {
+        const detail::TriggerEvent& e = triggerEvents[triggerCursor];
+        // Nothing of a collider that left since the events were queued: its exits went out then.
+        if (e.sent || epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
         if (e.kind != EventKind::End) {
             auto it = findPair(triggerPairs, e.key);
             if (it == triggerPairs.end() || it->key != e.key) continue;  // a handler took one side out
@@ -184,6 +200,7 @@ void Physics::Impl::deliverTriggers() {
         }
         sendTrigger(e.kind, *e.a, *e.b);
     }
+    triggerCursor = SIZE_MAX;
 }
 
 void Physics::Impl::sendTrigger(EventKind kind, Collider& a, Collider& b) {
@@ -201,6 +218,15 @@ void Physics::Impl::sendTrigger(EventKind kind, Collider& a, Collider& b) {
 }
 
 void Physics::Impl::endTriggersOf(Collider& c, bool sendEvents) {
+    // Exits of this step not delivered yet go out now, with the collider's other exits.
+    for (size_t i = triggerCursor == SIZE_MAX ? triggerEvents.size() : triggerCursor + 1;
+         i < triggerEvents.size(); ++i) {
+        detail::TriggerEvent& e = triggerEvents[i];
+        if (e.kind != EventKind::End || e.sent || (e.a != &c && e.b != &c)) continue;
+        if (epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
+        e.sent = true;
+        if (sendEvents) sendTrigger(EventKind::End, *triggerEvents[i].a, *triggerEvents[i].b);
+    }
     for (;;) {
         auto it = std::find_if(triggerPairs.begin(), triggerPairs.end(),
                                [&](const detail::TriggerPair& p) { return p.a == &c || p.b == &c; });

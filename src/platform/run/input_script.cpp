@@ -24,7 +24,8 @@ bool parseNumber(const std::string& s, float& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    // Screen pixels or world units: far beyond any screen or level is a mistake, not a position.
+    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
     out = static_cast<float>(v);
     return true;
 }

@@ -121,7 +121,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     }
 
     // The looks paint on worker threads while the window, the world and the scene come up.
-    std::shared_future<LookSet> painting = LookLibrary::paintInBackground();
+    std::shared_future<PackedLooks> painting = LookLibrary::paintInBackground();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -141,7 +141,9 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_) return std::string("cannot make a renderer: ") + SDL_GetError();
     SDL_RendererInfo info;
-    vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    // Asked for and granted (SDL's software renderer reports vsync whether asked or not).
+    vsync_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+             (rflags & SDL_RENDERER_PRESENTVSYNC);
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::string(driver) == "offscreen" && std::string(info.name).rfind("opengl", 0) == 0)
         glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
@@ -160,6 +162,8 @@ std::string DesktopApp::start(const RunOptions& options) {
                                                 : "settings: " + wo.settingsPath);
     world_->setAds(ads_.get());
     ads_->attach(world_.get());
+    // The window opens web addresses (the store link) in the browser; a replayed script only records them.
+    world_->services().setOpenUrlsForReal(!script_);
     if (!script_ && !recorder_.isOpen()) {
         // A player clicks the overlays' close buttons and the banner. A replayed or recorded session
         // takes ads as a headless run does (they end by themselves, pointers go to the game), so the
@@ -202,9 +206,10 @@ void DesktopApp::displayChanged() {
 
 void DesktopApp::runGameFrame(bool draw) {
     if (script_) script_->feed(*world_, world_->frameCount() + 1);
+    // A frame that is not drawn runs without the renderer (the world draws in its drawing phase).
     world_->setRenderer(draw ? renderer_.get() : nullptr);
     world_->runFrame(FramePacer::kFrame);
-    world_->setRenderer(nullptr);
+    world_->setRenderer(renderer_.get());
     recorder_.capture(world_->input(), world_->frameCount());
     ++frames_;
 }
@@ -216,7 +221,8 @@ bool DesktopApp::frame() {
         if ((due = pacer_.take(now)) > 0) break;
         clock_.sleep(pacer_.untilNext(now));
     }
-    if (options_.frames) due = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(due), *options_.frames - frames_));
+    if (options_.frames)
+        due = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(due), *options_.frames - frames_));
 
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);

@@ -46,7 +46,12 @@ bool decode(const std::string& bytes, Picture& out, std::string& error) {
     return true;
 }
 
-[[maybe_unused]] const bool kInstalled = setImageDecoder({&prepare, &decode});
+// A failed decode leaves SDL's error text in storage of the worker thread, which SDL frees only here.
+void workerDone() {
+    SDL_TLSCleanup();
+}
+
+[[maybe_unused]] const bool kInstalled = setImageDecoder({&prepare, &decode, &workerDone});
 
 }  // namespace
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <mutex>
 
 #include "platform/core/log.h"
 
@@ -22,17 +26,53 @@ SDL_Texture* LookTextures::frameAtFraction(double fraction) const {
     return frames[static_cast<size_t>(std::clamp(i, 0LL, n - 1))];
 }
 
-std::shared_future<LookSet> LookLibrary::paintInBackground() {
-    return std::async(std::launch::async, buildAllLooks).share();
+namespace {
+
+PackedLook pack(LookSpec&& spec) {
+    PackedLook out;
+    out.fit = spec.fit;
+    out.fps = spec.fps;
+    out.loop = spec.loop;
+    out.slice = spec.slice;
+    out.additive = spec.additive;
+    auto pictures = [](std::vector<paint::Image>& images, std::vector<PackedLook::Picture>& to) {
+        for (paint::Image& img : images) {
+            to.push_back({img.width(), img.height(), img.argb()});
+            img = paint::Image(0, 0);  // the painting is four times the texels: let it go at once
+        }
+    };
+    pictures(spec.frames, out.frames);
+    pictures(spec.top, out.top);
+    return out;
 }
 
-LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_future<LookSet> painting)
+}  // namespace
+
+PackedLooks paintAndPackLooks() {
+    PackedLooks out;
+    std::mutex m;
+    paintAllLooks([&](LookSet&& group) {
+        // Packed on the painting thread, so that one group's painting at a time is alive per thread.
+        std::vector<std::pair<std::string, PackedLook>> packed;
+        for (auto& [name, spec] : group) packed.emplace_back(name, pack(std::move(spec)));
+        group.clear();
+        std::lock_guard<std::mutex> lock(m);
+        for (auto& p : packed) out.insert(std::move(p));
+    });
+    return out;
+}
+
+std::shared_future<PackedLooks> LookLibrary::paintInBackground() {
+    return std::async(std::launch::async, paintAndPackLooks).share();
+}
+
+LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_future<PackedLooks> painting)
     : renderer_(renderer), painting_(std::move(painting)) {
     if (!painting_.valid()) {
-        painted_ = buildAllLooks();
+        painted_ = paintAndPackLooks();
         paintedReady_ = true;
     }
-    placeholder_ = upload(placeholderLook());
+    placeholder_ = upload(pack(placeholderLook()));
     // The checker stays crisp when stretched.
     SDL_SetTextureScaleMode(placeholder_.frames[0], SDL_ScaleModeNearest);
 }
@@ -41,11 +81,16 @@ LookLibrary::~LookLibrary() {
     for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
 }
 
-LookSet& LookLibrary::painted() const {
+PackedLooks& LookLibrary::painted() const {
     if (!paintedReady_) {
         painted_ = painting_.get();
         painting_ = {};
         paintedReady_ = true;
+#if defined(__GLIBC__)
+        // The painting threads freed four times the looks' size in their own heaps: hand it back
+        // before the first frame adds its own.
+        malloc_trim(0);
+#endif
     }
     return painted_;
 }
@@ -73,19 +118,18 @@ const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
     return placeholder_;
 }
 
-SDL_Texture* LookLibrary::texture(const paint::Image& img, bool& opaque) {
-    std::vector<uint32_t> px = img.argb();
-    for (uint32_t p : px) opaque = opaque && (p >> 24) == 0xff;
+SDL_Texture* LookLibrary::texture(const PackedLook::Picture& picture, bool& opaque) {
+    for (uint32_t p : picture.argb) opaque = opaque && (p >> 24) == 0xff;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       img.width(), img.height());
+                                       picture.width, picture.height);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, px.data(), img.width() * 4);
+    SDL_UpdateTexture(t, nullptr, picture.argb.data(), picture.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     owned_.push_back(t);
     return t;
 }
 
-LookTextures LookLibrary::upload(const LookSpec& spec) {
+LookTextures LookLibrary::upload(const PackedLook& spec) {
     LookTextures out;
     out.fit = spec.fit;
     out.fps = spec.fps;
@@ -95,8 +139,8 @@ LookTextures LookLibrary::upload(const LookSpec& spec) {
     out.opaque = !spec.additive && !spec.frames.empty();
     for (auto& f : spec.frames) out.frames.push_back(texture(f, out.opaque));
     for (auto& f : spec.top) out.top.push_back(texture(f, out.opaque));
-    if (!spec.frames.empty()) out.width = spec.frames[0].width(), out.height = spec.frames[0].height();
-    if (!spec.top.empty()) out.topWidth = spec.top[0].width(), out.topHeight = spec.top[0].height();
+    if (!spec.frames.empty()) out.width = spec.frames[0].width, out.height = spec.frames[0].height;
+    if (!spec.top.empty()) out.topWidth = spec.top[0].width, out.topHeight = spec.top[0].height;
     if (spec.additive)
         for (auto* t : out.frames) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
     return out;

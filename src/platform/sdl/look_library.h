@@ -37,12 +37,30 @@ struct LookTextures {
     SDL_Texture* frameAtFraction(double fraction) const;
 };
 
+/// A painted look packed as texels (a quarter of the painting's size) until it is uploaded.
+struct PackedLook {
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<uint32_t> argb;
+    };
+    LookFit fit = LookFit::Stretch;
+    std::vector<Picture> frames, top;
+    float fps = 0;
+    bool loop = true;
+    int slice = 0;
+    bool additive = false;
+};
+using PackedLooks = std::unordered_map<std::string, PackedLook>;
+
+/// Paints every look (buildAllLooks) and packs it.
+PackedLooks paintAndPackLooks();
+
 class LookLibrary {
   public:
     /// Starts painting every look on worker threads.
-    static std::shared_future<LookSet> paintInBackground();
+    static std::shared_future<PackedLooks> paintInBackground();
     /// Looks for `renderer`: from `painting` when given (see paintInBackground), else painted now.
-    explicit LookLibrary(SDL_Renderer* renderer, std::shared_future<LookSet> painting = {});
+    explicit LookLibrary(SDL_Renderer* renderer, std::shared_future<PackedLooks> painting = {});
     ~LookLibrary();
     LookLibrary(const LookLibrary&) = delete;
     LookLibrary& operator=(const LookLibrary&) = delete;
@@ -55,17 +73,17 @@ class LookLibrary {
 
   private:
     /// The painted looks not uploaded yet (waits for the painting the first time).
-    LookSet& painted() const;
+    PackedLooks& painted() const;
 
-    LookTextures upload(const LookSpec& spec);
-    /// Uploads an image; clears `opaque` when any texel is not fully opaque.
-    SDL_Texture* texture(const paint::Image& img, bool& opaque);
+    LookTextures upload(const PackedLook& look);
+    /// Uploads a picture; clears `opaque` when any texel is not fully opaque.
+    SDL_Texture* texture(const PackedLook::Picture& picture, bool& opaque);
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Texture*> owned_;
     // Filled on first need, also from const look-ups.
-    mutable std::shared_future<LookSet> painting_;
-    mutable LookSet painted_;
+    mutable std::shared_future<PackedLooks> painting_;
+    mutable PackedLooks painted_;
     mutable bool paintedReady_ = false;
     std::unordered_map<std::string, LookTextures> looks_;
     LookTextures placeholder_;

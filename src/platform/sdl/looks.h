@@ -2,6 +2,7 @@
 // The game's looks as painted images, before they become textures. Every look is drawn here by code
 // at start-up; nothing is loaded from disk.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ void addUiLooks(LookSet& set);
 void addFrontendLooks(LookSet& set);
 /// Every look of the game; the groups above are painted on worker threads at once.
 LookSet buildAllLooks();
+/// Paints the groups above on worker threads at once, handing each painted group to `done` on its
+/// worker thread (so `done` must be safe to call from several threads at a time).
+void paintAllLooks(const std::function<void(LookSet&&)>& done);
 /// The look shown for a name nobody painted: a magenta and black checker.
 LookSpec placeholderLook();
 

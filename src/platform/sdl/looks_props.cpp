@@ -95,7 +95,8 @@ Image markedBox(bool fire, bool ice, float crack) {
         for (int i = 0; i < 4; ++i) {
             float ang = kPi / 4 + i * kPi / 2;
             Vec2 from{32 + std::cos(ang) * 30, 32 + std::sin(ang) * 30};
-            Vec2 to{32 + std::cos(ang + 0.3f) * (30 - 26 * crack), 32 + std::sin(ang + 0.3f) * (30 - 26 * crack)};
+            Vec2 to{32 + std::cos(ang + 0.3f) * (30 - 26 * crack),
+                    32 + std::sin(ang + 0.3f) * (30 - 26 * crack)};
             img.fill(segment(from, to, 1.2f), ink);
         }
     }
@@ -121,7 +122,8 @@ Image foam(float fade) {
     img.fill(shape, radial(rgb(0xffffff, 0.95f * fade), rgb(0xc8e8ff, 0.85f * fade), 26, 24, 34));
     img.stroke(shape, 1.5f, rgb(0x7ab0d8, fade));
     for (int i = 0; i < 6; ++i)
-        img.stroke(circle(16 + 6.5f * i, 30 + 5 * std::sin(i * 1.7f), 3 + (i % 3)), 1, rgb(0x9ac8e8, 0.7f * fade));
+        img.stroke(circle(16 + 6.5f * i, 30 + 5 * std::sin(i * 1.7f), 3 + (i % 3)), 1,
+                   rgb(0x9ac8e8, 0.7f * fade));
     return img;
 }
 
@@ -161,7 +163,6 @@ LookSpec snowSplat() {
     }
     return s;
 }
-
 
 // A fire bubble: a glowing orange shell with a hot core, wobbling.
 LookSpec fireBubble() {

@@ -1,7 +1,9 @@
 // Interface pieces: panels, buttons in their states, slider parts, marks, the star and the
 // on-screen button icons.
 #include <cmath>
+#include <functional>
 #include <future>
+#include <mutex>
 
 #include "platform/sdl/looks.h"
 
@@ -157,18 +159,27 @@ LookSpec placeholderLook() {
     return s;
 }
 
-LookSet buildAllLooks() {
-    // Painting is plain arithmetic on images of our own, so the groups paint side by side.
-    std::vector<std::future<LookSet>> parts;
+void paintAllLooks(const std::function<void(LookSet&&)>& done) {
+    // Painting is plain arithmetic on images of our own, so the groups paint side by side; each
+    // group is handed on from its own thread as soon as it is painted.
+    std::vector<std::future<void>> parts;
     for (auto* group : {addFireLooks, addIceLooks, addMechanismLooks, addPropLooks, addDeviceLooks,
                         addTerrainLooks, addUiLooks, addFrontendLooks})
-        parts.push_back(std::async(std::launch::async, [group] {
+        parts.push_back(std::async(std::launch::async, [group, &done] {
             LookSet s;
             group(s);
-            return s;
+            done(std::move(s));
         }));
+    for (auto& f : parts) f.get();
+}
+
+LookSet buildAllLooks() {
     LookSet set;
-    for (auto& f : parts) set.merge(f.get());
+    std::mutex m;
+    paintAllLooks([&](LookSet&& part) {
+        std::lock_guard<std::mutex> lock(m);
+        set.merge(part);
+    });
     return set;
 }
 

@@ -72,6 +72,12 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& clip, float pitch) {
     if (auto it = chunks_.find(key); it != chunks_.end()) return it->second;
     const std::vector<float>& in = src->second.get();
     if (in.empty()) return nullptr;
+    if (step == 20) {
+        // At its own pitch the sound is used as it is (no copy: the music is 10 s of samples).
+        Mix_Chunk* c = makeChunk(in);
+        if (c) chunks_[key] = c;
+        return c;
+    }
     std::vector<float> out;
     double ratio = step / 20.0;
     out.resize(static_cast<size_t>(in.size() / ratio));

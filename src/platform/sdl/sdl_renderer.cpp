@@ -35,10 +35,11 @@ struct Drawable {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath, std::shared_future<LookSet> painting)
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath, std::shared_future<PackedLooks> painting)
     : sdl_(sdl), looks_(sdl, std::move(painting)), text_(sdl, fontPath) {}
 
 SdlRenderer::~SdlRenderer() {
+    if (bake_) SDL_DestroyTexture(bake_);
     for (auto& [name, t] : runtime_)
         if (t.texture) SDL_DestroyTexture(t.texture);
 }
@@ -86,8 +87,9 @@ double SdlRenderer::lookAge(uint64_t serial, const std::string& look) {
 void SdlRenderer::drawWorld(World& world) {
     Camera* cam = Camera::main(world);
     Color bg = cam ? cam->backgroundColor : Color{0.1f, 0.11f, 0.16f, 1};
-    fillRect(box_.x, box_.y, box_.w, box_.h, {bg.r, bg.g, bg.b, 1});
-    if (!cam) return;
+    bg.a = 1;
+    auto fillBackground = [&] { fillRect(box_.x, box_.y, box_.w, box_.h, bg); };
+    if (!cam) return fillBackground();
 
     std::vector<Drawable> items;
     for (GameObject* obj : world.objects()) {
@@ -115,29 +117,89 @@ void SdlRenderer::drawWorld(World& world) {
 
     float ppu = cam->pixelsPerUnit() * box_.scale();
     auto toPixels = [&](Vec2 w) { return box_.toPixels(cam->worldToScreen(w)); };
-    for (const Drawable& d : items) {
+    // Where a sprite lands this frame; false when it lies wholly outside the view.
+    auto placeSprite = [&](const Sprite& s, const LookTextures*& look, LookPlacement& at) {
+        const GameObject& obj = s.object();
+        look = &looks_.get(s.shownLook(), &world.log());
+        Vec3 scale = obj.lossyScale();
+        at.centre = toPixels(obj.position().xy());
+        at.unitsX = std::fabs(s.size.x * scale.x);
+        at.unitsY = std::fabs(s.size.y * scale.y);
+        at.w = at.unitsX * ppu;
+        at.h = at.unitsY * ppu;
+        at.angle = -obj.rotation();
+        at.flipX = (scale.x < 0) != s.flipX;
+        at.flipY = scale.y < 0;
+        at.tint = s.color;
+        at.sliceScale = ppu / 64;
+        // A generous bound covers rotation.
+        float reach = (at.w + at.h) * 0.75f;
+        return !(at.centre.x + reach < box_.x || at.centre.x - reach > box_.x + box_.w ||
+                 at.centre.y + reach < box_.y || at.centre.y - reach > box_.y + box_.h);
+    };
+
+    // The still pictures at the bottom of the drawing order (the backdrop and the terrain, up to the
+    // first thing that moves or animates) are baked into one picture while they stay put, and that is
+    // drawn in one opaque copy instead of hundreds of blended tiles.
+    drewBaked_ = false;
+    std::vector<Still>& stills = stills_;
+    stills.clear();
+    size_t first = 0;
+    uint64_t sig = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t n) {
+        for (size_t i = 0; i < n; ++i) sig = (sig ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    auto mixFloats = [&](std::initializer_list<float> fs) {
+        for (float f : fs) mix(&f, sizeof f);
+    };
+    mixFloats({box_.x, box_.y, box_.w, box_.h, bg.r, bg.g, bg.b});
+    for (; first < items.size(); ++first) {
+        const Drawable& d = items[first];
+        if (!d.sprite || d.layer > static_cast<int>(SortingLayer::Terrain)) break;
+        if (const Animator* anim = d.sprite->object().get<Animator>(); anim && anim->active()) break;
+        Still st{};
+        st.visible = placeSprite(*d.sprite, st.look, st.at);
+        if (st.look->frames.size() != 1 || st.look->fit == LookFit::Pool) break;
+        const LookPlacement& a = st.at;
+        mix(&d.serial, sizeof d.serial);
+        mix(&st.look, sizeof st.look);
+        mixFloats({a.centre.x, a.centre.y, a.w, a.h, a.angle, a.tint.r, a.tint.g, a.tint.b, a.tint.a, a.unitsX,
+                   a.unitsY, a.sliceScale, a.flipX ? 1.0f : 0.0f, a.flipY ? 1.0f : 0.0f, st.visible ? 1.0f : 0.0f});
+        stills.push_back(st);
+    }
+    if (!stills.empty()) {
+        SDL_Rect area{static_cast<int>(std::lround(box_.x)), static_cast<int>(std::lround(box_.y)),
+                      static_cast<int>(std::lround(box_.w)), static_cast<int>(std::lround(box_.h))};
+        auto drawStills = [&] {
+            for (const Still& st : stills)
+                if (st.visible) drawLook(*st.look, st.at, clock_);
+        };
+        bool baked = bake_ && sig == bakedSig_;
+        if (!baked && sig == lastSig_) baked = bakeStills(area, bg, drawStills);
+        if (baked) {
+            SDL_SetTextureBlendMode(bake_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(sdl_, bake_, &area, &area);
+            bakedSig_ = sig;
+            drewBaked_ = true;
+        } else {
+            fillBackground();
+            drawStills();
+        }
+        lastSig_ = sig;
+    } else {
+        fillBackground();
+    }
+
+    for (size_t n = first; n < items.size(); ++n) {
+        const Drawable& d = items[n];
         if (d.sprite) {
             const Sprite& s = *d.sprite;
             const GameObject& obj = s.object();
-            const std::string& name = s.shownLook();
-            const LookTextures& look = looks_.get(name, &world.log());
-            Vec3 scale = obj.lossyScale();
+            const LookTextures* lookPtr = nullptr;
             LookPlacement at;
-            at.centre = toPixels(obj.position().xy());
-            at.unitsX = std::fabs(s.size.x * scale.x);
-            at.unitsY = std::fabs(s.size.y * scale.y);
-            at.w = at.unitsX * ppu;
-            at.h = at.unitsY * ppu;
-            at.angle = -obj.rotation();
-            at.flipX = (scale.x < 0) != s.flipX;
-            at.flipY = scale.y < 0;
-            at.tint = s.color;
-            at.sliceScale = ppu / 64;
-            // Skip what lies wholly outside the view (a generous bound covers rotation).
-            float reach = (at.w + at.h) * 0.75f;
-            if (at.centre.x + reach < box_.x || at.centre.x - reach > box_.x + box_.w ||
-                at.centre.y + reach < box_.y || at.centre.y - reach > box_.y + box_.h)
-                continue;
+            if (!placeSprite(s, lookPtr, at)) continue;
+            const LookTextures& look = *lookPtr;
+            const std::string& name = s.shownLook();
             double seconds = look.loop ? clock_ : lookAge(obj.serial(), name);
             // A look shown by a state that plays once spreads its frames over the state's length.
             if (const Animator* anim = obj.get<Animator>();
@@ -168,6 +230,28 @@ void SdlRenderer::drawWorld(World& world) {
             }
         }
     }
+}
+
+bool SdlRenderer::bakeStills(const SDL_Rect& area, Color bg, const std::function<void()>& drawStills) {
+    int w = 0, h = 0;
+    targetSize(w, h);
+    if (bake_ && (bakeW_ != w || bakeH_ != h)) {
+        SDL_DestroyTexture(bake_);
+        bake_ = nullptr;
+    }
+    if (!bake_) {
+        bake_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!bake_) return false;  // no render targets here: draw the pieces each frame
+        bakeW_ = w, bakeH_ = h;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    if (SDL_SetRenderTarget(sdl_, bake_) != 0) return false;
+    SDL_RenderSetClipRect(sdl_, &area);
+    fillRect(box_.x, box_.y, box_.w, box_.h, bg);
+    drawStills();
+    SDL_SetRenderTarget(sdl_, previous);
+    SDL_RenderSetClipRect(sdl_, &area);
+    return true;
 }
 
 void SdlRenderer::fillRect(float x, float y, float w, float h, Color c) {

@@ -3,9 +3,11 @@
 // canvases on top, and the simulated ad overlays above everything.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
 
@@ -42,7 +44,7 @@ class SdlRenderer : public Renderer {
     /// Opens the font; the looks come from `painting` (LookLibrary::paintInBackground) when given,
     /// else they are painted now. `sdl` must outlive this renderer.
     explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
-                         std::shared_future<LookSet> painting = {});
+                         std::shared_future<PackedLooks> painting = {});
     ~SdlRenderer() override;
 
     /// Draws one frame into the renderer's current target (it is not presented here).
@@ -63,6 +65,8 @@ class SdlRenderer : public Renderer {
     /// Draws text into a target-pixel rectangle: align 0 left / 1 centre / 2 right, centred vertically.
     void drawText(const std::string& text, float pixelSize, float x, float y, float w, float h, int align,
                   Color c);
+    /// The last frame drew the backdrop and terrain from their baked picture.
+    bool drewBakedStills() const { return drewBaked_; }
     /// Draws a picture made at run time (a downloaded image) over a rectangle of target pixels,
     /// uploading it first when it is new or changed; false when the world has no picture by that name.
     bool drawRuntimePicture(World& world, const std::string& name, float x, float y, float w, float h,
@@ -72,6 +76,9 @@ class SdlRenderer : public Renderer {
 
   private:
     void drawWorld(World& world);
+    /// Draws the camera's background and the still pictures into bake_; false when the renderer
+    /// has no render targets.
+    bool bakeStills(const SDL_Rect& area, Color bg, const std::function<void()>& drawStills);
     void drawUi(World& world);
     void drawAdOverlay(World& world);
     /// The keyboard focus: a frame around a rectangle of the reference screen.
@@ -91,6 +98,18 @@ class SdlRenderer : public Renderer {
     };
     std::unordered_map<uint64_t, Shown> shown_;
     uint64_t frame_ = 0;
+    // The baked still pictures: the signature of what was baked, and of the last frame's stills
+    // (a picture is baked once it has stayed the same for two frames).
+    SDL_Texture* bake_ = nullptr;
+    int bakeW_ = 0, bakeH_ = 0;
+    uint64_t bakedSig_ = 0, lastSig_ = 0;
+    bool drewBaked_ = false;
+    struct Still {
+        const LookTextures* look;
+        LookPlacement at;
+        bool visible;
+    };
+    std::vector<Still> stills_;  // this frame's, kept for its capacity
     struct RuntimeTexture {
         SDL_Texture* texture = nullptr;
         uint64_t version = 0;

@@ -106,8 +106,13 @@ std::string toFieldJson(const Property& p, const std::string& typeName, json& ou
         bool three = typeName == "vector [x, y, z]";
         for (auto& [k, _] : v.items())
             if (k != "x" && k != "y" && (!three || k != "z")) return "unknown member '" + k + "'";
-        out = json::array({v.value("x", 0.0), v.value("y", 0.0)});
-        if (three) out.push_back(v.value("z", 0.0));
+        // Members are copied as they are and checked below (value() would throw on a text).
+        auto member = [&](const char* k) {
+            auto it = v.find(k);
+            return it == v.end() ? json(0.0) : *it;
+        };
+        out = json::array({member("x"), member("y")});
+        if (three) out.push_back(member("z"));
         for (auto& x : out)
             if (!x.is_number()) return "members x, y, z must be numbers";
     } else if (startsWith(typeName, "array of")) {

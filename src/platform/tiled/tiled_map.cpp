@@ -285,7 +285,7 @@ void readObjectLayer(const json& j, const std::string& where, Vec2 offset, Map& 
     map.objectLayers.push_back(std::move(layer));
 }
 
-const json& noLayers() {
+const json& emptyArray() {
     static const json none = json::array();
     return none;
 }
@@ -307,7 +307,7 @@ void readLayers(const json& list, const std::string& where, Vec2 offset, Map& ma
         else if (type == "objectgroup")
             readObjectLayer(l, at, off, map);
         else if (type == "group")
-            readLayers(member(l, "layers") ? *member(l, "layers") : noLayers(), at, off, map, depth + 1);
+            readLayers(member(l, "layers") ? *member(l, "layers") : emptyArray(), at, off, map, depth + 1);
         else if (type == "imagelayer")
             fail(at, "image layers are not supported");
         else
@@ -440,8 +440,8 @@ std::string readMapFrom(const json& doc, const std::string& assetRoot, const std
         if (out.width <= 0 || out.height <= 0 || out.tileWidth <= 0 || out.tileHeight <= 0)
             fail(file, "width, height and tile size must be positive");
         out.properties = readProperties(doc, file + ": map", file);
-        readTilesets(doc.value("tilesets", json::array()), assetRoot, out);
-        readLayers(member(doc, "layers") ? *member(doc, "layers") : noLayers(), file, {}, out, 0);
+        readTilesets(member(doc, "tilesets") ? *member(doc, "tilesets") : emptyArray(), assetRoot, out);
+        readLayers(member(doc, "layers") ? *member(doc, "layers") : emptyArray(), file, {}, out, 0);
         return {};
     } catch (const Fault& f) {
         out = Map{};

@@ -200,12 +200,27 @@ void UiFocus::update(const Input& input, const std::vector<GameObject*>& order,
         bool pressed;
         Vec2 dir;
     };
-    const Move moves[] = {
+    Move moves[] = {
         {(input.wentDown(Key::Up) && !padA && free(Key::Up)) || input.wentDown(GamepadButton::DpadUp), {0, -1}},
         {(input.wentDown(Key::Down) && free(Key::Down)) || input.wentDown(GamepadButton::DpadDown), {0, 1}},
         {(input.wentDown(Key::Left) && free(Key::Left)) || input.wentDown(GamepadButton::DpadLeft), {-1, 0}},
         {(input.wentDown(Key::Right) && free(Key::Right)) || input.wentDown(GamepadButton::DpadRight), {1, 0}},
     };
+    // A direction held on repeats, as keyboards do: after kRepeatDelay frames, every kRepeatEvery.
+    const bool held[] = {
+        (input.held(Key::Up) && !input.held(GamepadButton::A) && free(Key::Up)) || input.held(GamepadButton::DpadUp),
+        (input.held(Key::Down) && free(Key::Down)) || input.held(GamepadButton::DpadDown),
+        (input.held(Key::Left) && free(Key::Left)) || input.held(GamepadButton::DpadLeft),
+        (input.held(Key::Right) && free(Key::Right)) || input.held(GamepadButton::DpadRight),
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (moves[i].pressed || !held[i]) {
+            heldFrames_[i] = 0;
+            continue;
+        }
+        int f = ++heldFrames_[i];
+        if (f >= kRepeatDelay && (f - kRepeatDelay) % kRepeatEvery == 0) moves[i].pressed = true;
+    }
     bool tab = input.wentDown(Key::Tab) && free(Key::Tab);
     bool navigated = tab;
     for (const Move& m : moves) navigated |= m.pressed;

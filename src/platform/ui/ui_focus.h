@@ -9,7 +9,7 @@
 // panel is up.
 //
 // Keys: arrows, the d-pad (and the stick, which the backend turns into arrows) move the focus to the
-// nearest button in that direction; Tab goes on in reading order and wraps; Enter, Space and gamepad A
+// nearest button in that direction, repeating while held; Tab goes on in reading order and wraps; Enter, Space and gamepad A
 // press the focused button and click it on release. A key that a reachable KeyBinding uses (Tab bound
 // to a swap button that can be pressed) is left to that binding. A pointer press hides the focus until
 // the next navigation key, which first only shows it again. A panel's focus starts on its largest
@@ -31,6 +31,9 @@ class KeyBinding;
 
 class UiFocus {
   public:
+    /// A held arrow moves again after this many frames, then every kRepeatEvery frames.
+    static constexpr int kRepeatDelay = 24, kRepeatEvery = 8;
+
     explicit UiFocus(Ui& ui) : ui_(ui) {}
 
     /// Input phase, after pointers and key bindings: finds the focusable buttons in `order` (the UI's
@@ -70,6 +73,7 @@ class UiFocus {
         ObjectRef home, focus;
     };
     std::vector<Remembered> remembered_;  // where the focus was on each panel lately
+    int heldFrames_[4] = {};              // frames each direction has been held since it went down
 };
 
 }  // namespace ef

@@ -95,6 +95,8 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"3 key down a b", "run.txt:1: expected 'key down|up <name>'"},
         {"3 pointer down 10", "run.txt:1: expected 'pointer down <x> <y> [world]'"},
         {"3 pointer down 10 abc", "run.txt:1: bad coordinates"},
+        {"3 pointer down 1e39 0", "run.txt:1: bad coordinates"},
+        {"3 pointer move 0 -2e6 world", "run.txt:1: bad coordinates"},
         {"3 pointer move 1 2 screen", "run.txt:1: expected 'pointer move"},
         {"3 pointer up 1 2", "run.txt:1: expected 'pointer up'"},
         {"3 pointer drag 1 2", "run.txt:1: expected 'pointer down|move"},

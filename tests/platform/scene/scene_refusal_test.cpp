@@ -26,6 +26,18 @@ class SceneNeeds : public ef::Component {
 };
 EF_COMPONENT(SceneNeeds);
 
+// A component that needs an aim only once it has been given a target to move.
+class SceneNeedsIf : public ef::Component {
+  public:
+    ef::ObjectRef target;
+    ef::ObjectRef aim;
+    static void describe(ef::ClassBuilder<SceneNeedsIf>& c) {
+        c.field("target", &SceneNeedsIf::target);
+        c.field("aim", &SceneNeedsIf::aim).requiredIf([](const SceneNeedsIf& n) { return bool(n.target); });
+    }
+};
+EF_COMPONENT(SceneNeedsIf);
+
 // A throw-away asset root with the scene under test and a small prefab.
 class TempAssets {
   public:
@@ -131,6 +143,9 @@ TEST(SceneRefusal, EachFaultNamesFileObjectAndFieldAndLeavesNothing) {
         {"required list with an empty entry",
          sceneWith(R"({"type": "SceneNeeds", "aim": "Other", "stops": ["Other", null]})"),
          {"SceneNeeds.stops", "required"}},
+        {"reference required by another field left empty",
+         sceneWith(R"({"type": "SceneNeedsIf", "target": "Other"})"),
+         {"object 'Root/Lamp'", "SceneNeedsIf.aim", "required, but not set"}},
         {"required reference left empty by a prefab instance",
          R"({"objects": [{"name": "Goal"}, {"prefab": "prefabs/needs.json"}]})",
          {"object 'Needs'", "SceneNeeds.aim", "required"}},
@@ -160,6 +175,15 @@ TEST(SceneRefusal, EachFaultNamesFileObjectAndFieldAndLeavesNothing) {
         w.runFrame(1.0 / 60);
         EXPECT_EQ(w.objectCount(), 1u);
     }
+}
+
+TEST(SceneRefusal, AReferenceRequiredOnlyWithAnotherFieldMayBeLeftOut) {
+    TempAssets assets;
+    assets.write("good.json", R"({"objects": [{"name": "Free", "components": [{"type": "SceneNeedsIf"}]}]})");
+    ef::WorldOptions opts;
+    opts.assetRoot = assets.root();
+    ef::World w(opts);
+    EXPECT_EQ(w.scenes().loadNow("good.json"), "");
 }
 
 TEST(SceneRefusal, ARequiredReferenceSetByTheInstanceLoads) {

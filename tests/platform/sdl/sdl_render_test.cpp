@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/ads/ads_simulated.h"
@@ -13,6 +14,7 @@
 #include "platform/media/camera.h"
 #include "platform/media/line_renderer.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/media/sprite.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_widgets.h"
@@ -273,3 +275,65 @@ TEST(SdlRender, AnimatorStateLookWinsOverTheSpritesOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+void drawFrames(ef::SdlRenderer& r, SDL_Renderer* sdl, ef::World& world, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        r.draw(world);
+        SDL_RenderPresent(sdl);
+    }
+}
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// The backdrop and terrain are baked into one picture once they stay put: what is drawn is exactly
+// what drawing each piece gives, and a piece that moves shows where it went.
+TEST(SdlRender, BakedStillsDrawTheSameAsThePieces) {
+    ef::World world;
+    addCamera(world);
+    auto& back = world.createObject("Back").add<ef::Sprite>();
+    back.look = "terrain";
+    back.size = {18, 10};
+    back.color = {0.3f, 0.32f, 0.42f, 1};
+    back.sortingLayer = ef::SortingLayer::Background;
+    auto& ledge = addSolid(world, {-2, 0, 0}, {0, 1, 0, 1}, ef::SortingLayer::Terrain);
+    addSolid(world, {3, 3, 0}, {1, 0, 0, 0.5f}, ef::SortingLayer::Characters);
+    world.runFrame(1.0 / 60);
+
+    SDL_Surface* direct = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* baked = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* directSdl = SDL_CreateSoftwareRenderer(direct);
+    SDL_Renderer* bakedSdl = SDL_CreateSoftwareRenderer(baked);
+    ASSERT_NE(directSdl, nullptr);
+    ASSERT_NE(bakedSdl, nullptr);
+    {
+        ef::SdlRenderer oneFrame(directSdl), steady(bakedSdl);
+        drawFrames(oneFrame, directSdl, world, 1);
+        EXPECT_FALSE(oneFrame.drewBakedStills());
+        drawFrames(steady, bakedSdl, world, 4);  // baked from the second frame on
+        EXPECT_TRUE(steady.drewBakedStills());
+        EXPECT_TRUE(samePixels(direct, baked));
+
+        ledge.object().setLocalPosition({2, -2, 0});
+        drawFrames(oneFrame, directSdl, world, 1);
+        drawFrames(steady, bakedSdl, world, 1);  // changed: drawn piece by piece this frame
+        EXPECT_FALSE(steady.drewBakedStills());
+        EXPECT_TRUE(samePixels(direct, baked));
+        drawFrames(steady, bakedSdl, world, 2);  // baked again
+        EXPECT_TRUE(steady.drewBakedStills());
+        EXPECT_TRUE(samePixels(direct, baked));
+    }
+    SDL_DestroyRenderer(directSdl);
+    SDL_DestroyRenderer(bakedSdl);
+    SDL_FreeSurface(direct);
+    SDL_FreeSurface(baked);
+}

@@ -216,6 +216,28 @@ TEST(UiKeys, FocusWalksThePanelAndPresses) {
     }
 }
 
+TEST(UiKeys, AHeldArrowRepeats) {
+    // A column of five buttons; Down held for the delay and two repeats walks three steps.
+    FocusScene s;
+    auto& list = s.widget("List", 0, 0, 1280, 720, s.canvas);
+    list.add<ef::Panel>();
+    for (int i = 0; i < 5; ++i) s.button("Item" + std::to_string(i), 540, 50 + 120.0f * i, 200, 80, list);
+    s.frame();
+    EXPECT_EQ(s.focus(), "Item0");
+    s.input().queueKey(ef::Key::Down, true);
+    s.frame();
+    EXPECT_EQ(s.focus(), "Item1");
+    for (int f = 1; f < ef::UiFocus::kRepeatDelay; ++f) s.frame();
+    EXPECT_EQ(s.focus(), "Item1");
+    s.frame();
+    EXPECT_EQ(s.focus(), "Item2");
+    for (int f = 0; f < ef::UiFocus::kRepeatEvery; ++f) s.frame();
+    EXPECT_EQ(s.focus(), "Item3");
+    s.input().queueKey(ef::Key::Down, false);
+    for (int f = 0; f < 60; ++f) s.frame();
+    EXPECT_EQ(s.focus(), "Item3");
+}
+
 TEST(UiKeys, EnterHeldShowsThePressAndClicksOnRelease) {
     FocusScene s;
     s.pause->setShown(true);
