@@ -21,7 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // g++
+#define EF_LEAK_CHECKED 1
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define EF_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(EF_LEAK_CHECKED)
 constexpr const char* kVideoDriver = "dummy";  // Mesa's GL driver leaks on unload
 #else
 constexpr const char* kVideoDriver = "offscreen";
@@ -136,7 +143,9 @@ TEST(FrameRate, ACharacterCoversTheSameGroundOnEveryDisplay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.drawCost * 1000) + " ms a drawn frame");
         Outcome out = holdRightForASecond(c.hz, c.drawCost);
-        EXPECT_EQ(out.vsync, c.vsync);
+#if !defined(EF_LEAK_CHECKED)
+        EXPECT_EQ(out.vsync, c.vsync);  // the dummy driver's software renderer never has vsync
+#endif
         // 60 game frames a second of the display's clock; the hold is seen to within one loop.
         double loop = std::max(1.0 / 60, c.drawCost) + 1.0 / 60;
         EXPECT_NEAR(out.gameFramesPerSecond, 60, 60 * loop);

@@ -28,9 +28,12 @@ json prop(const std::string& name, const std::string& type, json value) {
 }
 
 // A point object at pixel (x, y) of a 20 x 10 tile map of 32-pixel tiles at 32 pixels a unit.
-json point(int id, const std::string& name, const std::string& type, float x, float y, json props = json::array()) {
+// The properties come as a vector: a json parameter given a one-element brace list is that element
+// itself under clang, an array of it under g++.
+json point(int id, const std::string& name, const std::string& type, float x, float y,
+           std::vector<json> props = {}) {
     return {{"id", id}, {"name", name}, {"type", type}, {"point", true}, {"x", x}, {"y", y},
-            {"width", 0}, {"height", 0}, {"rotation", 0}, {"visible", true}, {"properties", std::move(props)}};
+            {"width", 0}, {"height", 0}, {"rotation", 0}, {"visible", true}, {"properties", json(std::move(props))}};
 }
 
 // An asset folder holding the game's prefabs and one map made here.
