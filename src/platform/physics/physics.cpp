@@ -80,6 +80,23 @@ class FixtureRay : public b2RayCastCallback {
     Best& best_;
 };
 
+// The first solid fixture that holds a point. Box2D's ray cast skips a shape the ray starts inside,
+// so a ray starting within a box would pass through it.
+class FixtureAtPoint : public b2QueryCallback {
+  public:
+    explicit FixtureAtPoint(b2Vec2 point) : point_(point) {}
+    bool ReportFixture(b2Fixture* f) override {
+        auto* tag = reinterpret_cast<detail::PartTag*>(f->GetUserData().pointer);
+        if (tag->collider->object().layer() == kLayerIgnoreRaycast || !f->TestPoint(point_)) return true;
+        if (!found || tag->collider->object().serial() < found->object().serial()) found = tag->collider;
+        return true;
+    }
+    Collider* found = nullptr;
+
+  private:
+    b2Vec2 point_;
+};
+
 class TriggerRay {
   public:
     TriggerRay(const b2DynamicTree& tree, Best& best) : tree_(tree), best_(best) {}
@@ -130,6 +147,18 @@ std::optional<RayHit> Physics::Impl::rayCast(Vec2 origin, Vec2 direction) {
     reach += 1;
     Best best;
     b2Vec2 p1 = detail::toB2(origin), p2 = detail::toB2(origin + d * reach);
+    FixtureAtPoint inside(p1);
+    b2AABB at{p1 - b2Vec2(1e-4f, 1e-4f), p1 + b2Vec2(1e-4f, 1e-4f)};
+    b2.QueryAABB(&inside, at);
+    if (inside.found) {
+        RayHit hit;
+        hit.collider = inside.found;
+        hit.object = &inside.found->object();
+        hit.point = origin;
+        hit.normal = detail::snapToAxis(d * -1);
+        hit.distance = 0;
+        return hit;
+    }
     FixtureRay fixtures(best);
     b2.RayCast(&fixtures, p1, p2);
     if (triggers) {

@@ -273,6 +273,21 @@ TEST(PhysicsRayCast, FirstHitSkipsLayerTwoAndTriggersUnlessAsked) {
     }
 }
 
+TEST(PhysicsRayCast, ARayStartingInsideASolidHitsItAtOnce) {
+    // A crate pushed over a laser's nozzle must stop the beam, not let it through to what is behind.
+    ef::World world;
+    wall(world, "ignored", {0, 0}, {1, 1}).setLayer(ef::kLayerIgnoreRaycast);
+    wall(world, "crate", {0.2f, 0}, {1, 1});
+    wall(world, "behind", {5, 0}, {1, 1});
+    run(world, 1);
+    auto hit = world.physics().rayCast({0, 0}, {1, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "crate");
+    EXPECT_EQ(hit->distance, 0.0f);
+    EXPECT_EQ(hit->point, Vec2(0, 0));
+    EXPECT_EQ(hit->normal, Vec2(-1, 0));
+}
+
 TEST(PhysicsRayCast, MissesAndFarTargets) {
     ef::World world;
     wall(world, "far", {0, 4000}, {10, 1});
