@@ -1,6 +1,7 @@
 // The menu lv0 and the splash page on the game's own scenes: keys on a fresh install, unlocking from
 // stored progress, pages, the back key, the play button under the rating gate, sound buttons and
 // level buttons without a scene.
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,8 +187,14 @@ TEST(Menu, MuteOutlivesTheSceneAndShowsTheOffButtonOnReturn) {
 }
 
 TEST(Menu, NormalLevelsPastTheBuildsSceneListTellThatMoreIsComing) {
+    // A build whose list ends before normal level 21 (build 42).
+    const std::string list = ::testing::TempDir() + "menu_list_without_42.json";
+    std::ofstream(list) << R"({"scenes": [
+        {"build": 0, "name": "splash", "path": "scenes/splash.json"},
+        {"build": 1, "name": "lv0", "path": "scenes/lv0.json"},
+        {"build": 41, "name": "normal_20", "path": "levels/normal_20.tmj"}]})";
     Store s = progress(21, 121);
-    FrontWorld w({.settings = s});
+    FrontWorld w({.settings = s, .sceneList = list});
     w.start(1);
     w.click("UI/Home/Play");
     w.click("UI/PopSLM/Box/Normal");

@@ -106,7 +106,7 @@ TEST_F(HeadlessRun, FaultsGiveOneLineAndANonZeroExit) {
          "emberfrost: " + path("bad_script.txt") + ":2: unknown key 'shift'"},
         {{"--headless", "--frames", "2", "--scene", "scenes/none.json"},
          "emberfrost: scenes/none.json: cannot open"},
-        {{"--headless", "--frames", "2", "--build", "41"}, "no scene with build number 41"},
+        {{"--headless", "--frames", "2", "--build", "99"}, "no scene with build number 99"},
         {{"--headless", "--frames", "2", "--input", path("good_script.txt"), "--dump",
           path("no/such/dir/d.json")},
          "cannot write the dump"},
