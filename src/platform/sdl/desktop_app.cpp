@@ -120,8 +120,6 @@ std::string DesktopApp::start(const RunOptions& options) {
         };
     }
 
-    // The looks paint on worker threads while the window, the world and the scene come up.
-    std::shared_future<PackedLooks> painting = LookLibrary::paintInBackground();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -180,7 +178,7 @@ std::string DesktopApp::start(const RunOptions& options) {
         std::fprintf(stderr, "emberfrost: %s; playing silently\n", warning.c_str());
     if (options.mute) world_->audio().setMuted(true);
 
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH, std::move(painting));
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH);
     world_->setRenderer(renderer_.get());
     runStartHooks(*world_);
     error = options.scenePath.empty()

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-#include <mutex>
 
 #include "platform/core/log.h"
 
@@ -48,30 +44,7 @@ PackedLook pack(LookSpec&& spec) {
 
 }  // namespace
 
-PackedLooks paintAndPackLooks() {
-    PackedLooks out;
-    std::mutex m;
-    paintAllLooks([&](LookSet&& group) {
-        // Packed on the painting thread, so that one group's painting at a time is alive per thread.
-        std::vector<std::pair<std::string, PackedLook>> packed;
-        for (auto& [name, spec] : group) packed.emplace_back(name, pack(std::move(spec)));
-        group.clear();
-        std::lock_guard<std::mutex> lock(m);
-        for (auto& p : packed) out.insert(std::move(p));
-    });
-    return out;
-}
-
-std::shared_future<PackedLooks> LookLibrary::paintInBackground() {
-    return std::async(std::launch::async, paintAndPackLooks).share();
-}
-
-LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_future<PackedLooks> painting)
-    : renderer_(renderer), painting_(std::move(painting)) {
-    if (!painting_.valid()) {
-        painted_ = paintAndPackLooks();
-        paintedReady_ = true;
-    }
+LookLibrary::LookLibrary(SDL_Renderer* renderer) : renderer_(renderer), painters_(allLookPainters()) {
     placeholder_ = upload(pack(placeholderLook()));
     // The checker stays crisp when stretched.
     SDL_SetTextureScaleMode(placeholder_.frames[0], SDL_ScaleModeNearest);
@@ -81,32 +54,16 @@ LookLibrary::~LookLibrary() {
     for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
 }
 
-PackedLooks& LookLibrary::painted() const {
-    if (!paintedReady_) {
-        painted_ = painting_.get();
-        painting_ = {};
-        paintedReady_ = true;
-#if defined(__GLIBC__)
-        // The painting threads freed four times the looks' size in their own heaps: hand it back
-        // before the first frame adds its own.
-        malloc_trim(0);
-#endif
-    }
-    return painted_;
-}
-
 bool LookLibrary::has(const std::string& name) const {
-    return looks_.count(name) > 0 || painted().count(name) > 0;
+    return looks_.count(name) > 0 || painters_.count(name) > 0;
 }
 
 const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
     auto it = looks_.find(name);
     if (it != looks_.end()) return it->second;
-    if (auto p = painted().find(name); p != painted_.end()) {
-        // Uploaded once; the painted images are not needed after that.
-        auto& look = looks_.emplace(name, upload(p->second)).first->second;
-        painted_.erase(p);
-        return look;
+    if (auto p = painters_.find(name); p != painters_.end()) {
+        // Painted and uploaded once; the painted images are not kept.
+        return looks_.emplace(name, upload(pack(p->second()))).first->second;
     }
     if (warned_.insert(name).second) {
         std::string line = "renderer: no look named '" + name + "'";

@@ -1,10 +1,8 @@
 #pragma once
 // The painted looks uploaded as SDL textures, found by name. An unknown name gets a magenta
-// placeholder and one log line. Looks are painted on worker threads (the window starts that before
-// it opens, so painting overlaps the start-up) and each is uploaded the first time it is drawn, so a
-// level pays only for the looks it shows.
+// placeholder and one log line. Each look is painted and uploaded the first time it is asked for, so
+// start-up and a level pay only for the looks they show.
 
-#include <future>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,7 +35,7 @@ struct LookTextures {
     SDL_Texture* frameAtFraction(double fraction) const;
 };
 
-/// A painted look packed as texels (a quarter of the painting's size) until it is uploaded.
+/// A painted look packed as texels (a quarter of the painting's size), ready to upload.
 struct PackedLook {
     struct Picture {
         int width = 0, height = 0;
@@ -50,17 +48,10 @@ struct PackedLook {
     int slice = 0;
     bool additive = false;
 };
-using PackedLooks = std::unordered_map<std::string, PackedLook>;
-
-/// Paints every look (buildAllLooks) and packs it.
-PackedLooks paintAndPackLooks();
-
 class LookLibrary {
   public:
-    /// Starts painting every look on worker threads.
-    static std::shared_future<PackedLooks> paintInBackground();
-    /// Looks for `renderer`: from `painting` when given (see paintInBackground), else painted now.
-    explicit LookLibrary(SDL_Renderer* renderer, std::shared_future<PackedLooks> painting = {});
+    /// Looks for `renderer`, painted on first use.
+    explicit LookLibrary(SDL_Renderer* renderer);
     ~LookLibrary();
     LookLibrary(const LookLibrary&) = delete;
     LookLibrary& operator=(const LookLibrary&) = delete;
@@ -72,19 +63,13 @@ class LookLibrary {
     size_t uploaded() const { return looks_.size(); }
 
   private:
-    /// The painted looks not uploaded yet (waits for the painting the first time).
-    PackedLooks& painted() const;
-
     LookTextures upload(const PackedLook& look);
     /// Uploads a picture; clears `opaque` when any texel is not fully opaque.
     SDL_Texture* texture(const PackedLook::Picture& picture, bool& opaque);
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Texture*> owned_;
-    // Filled on first need, also from const look-ups.
-    mutable std::shared_future<PackedLooks> painting_;
-    mutable PackedLooks painted_;
-    mutable bool paintedReady_ = false;
+    LookPainters painters_;
     std::unordered_map<std::string, LookTextures> looks_;
     LookTextures placeholder_;
     std::set<std::string> warned_;

@@ -1,6 +1,6 @@
 #pragma once
-// The game's looks as painted images, before they become textures. Every look is drawn here by code
-// at start-up; nothing is loaded from disk.
+// The game's looks as painted images, before they become textures. Every look is drawn by code the
+// first time it is needed; nothing is loaded from disk.
 
 #include <functional>
 #include <map>
@@ -37,23 +37,35 @@ struct LookSpec {
 };
 
 using LookSet = std::map<std::string, LookSpec>;
+/// A painter per look name: the list of names is known without painting, and each look is painted
+/// only when asked for.
+using LookPainters = std::map<std::string, std::function<LookSpec()>>;
 
+void addTerrainPainters(LookPainters& set);
+void addMechanismPainters(LookPainters& set);
+/// The props' moving looks (looks_props.cpp).
+void addPropPainters(LookPainters& set);
+/// Levers, pressure buttons and the countdown bar (looks_devices.cpp).
+void addDevicePainters(LookPainters& set);
+void addFirePainters(LookPainters& set);
+void addIcePainters(LookPainters& set);
+void addUiPainters(LookPainters& set);
+/// The menu, splash page and rating prompt pieces (looks_frontend.cpp).
+void addFrontendPainters(LookPainters& set);
+/// The painter of every look of the game.
+LookPainters allLookPainters();
+
+/// The groups above painted at once (for tools and tests that look at the pictures).
 void addTerrainLooks(LookSet& set);
 void addMechanismLooks(LookSet& set);
-/// The props' moving looks (looks_props.cpp).
 void addPropLooks(LookSet& set);
-/// Levers, pressure buttons and the countdown bar (looks_devices.cpp).
 void addDeviceLooks(LookSet& set);
 void addFireLooks(LookSet& set);
 void addIceLooks(LookSet& set);
 void addUiLooks(LookSet& set);
-/// The menu, splash page and rating prompt pieces (looks_frontend.cpp).
 void addFrontendLooks(LookSet& set);
-/// Every look of the game; the groups above are painted on worker threads at once.
+/// Every look of the game, painted.
 LookSet buildAllLooks();
-/// Paints the groups above on worker threads at once, handing each painted group to `done` on its
-/// worker thread (so `done` must be safe to call from several threads at a time).
-void paintAllLooks(const std::function<void(LookSet&&)>& done);
 /// The look shown for a name nobody painted: a magenta and black checker.
 LookSpec placeholderLook();
 

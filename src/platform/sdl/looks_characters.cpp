@@ -135,53 +135,65 @@ Image iceFigure(const Pose& p) {
 }
 
 template <class Figure>
-void addCharacter(LookSet& set, const std::string& who, Figure figure) {
-    auto frames = [&](int n, float fps, bool loop, auto poseAt) {
+void addCharacter(LookPainters& set, const std::string& who, Figure figure) {
+    auto frames = [figure](int n, float fps, bool loop, auto poseAt) {
         LookSpec s;
         s.fps = fps;
         s.loop = loop;
         for (int i = 0; i < n; ++i) s.frames.push_back(figure(poseAt(i, static_cast<float>(i) / n)));
         return s;
     };
-    set[who + "_idle"] = frames(4, 5, true, [](int, float t) {
-        Pose p;
-        p.sy = 1 - 0.03f * std::sin(t * 2 * kPi);
-        p.sx = 1 + 0.02f * std::sin(t * 2 * kPi);
-        p.flicker = t;
-        return p;
-    });
-    set[who + "_run"] = frames(4, 12, true, [](int i, float t) {
-        Pose p;
-        p.lean = 0.12f;
-        p.lift = (i % 2) ? 3.0f : 0.0f;
-        p.stride = (i < 2) ? 1.0f : -1.0f;
-        p.flicker = t;
-        return p;
-    });
-    set[who + "_jump"] = frames(2, 10, true, [](int, float t) {
-        Pose p;
-        p.sx = 0.9f, p.sy = 1.08f, p.lift = 4, p.flicker = t;
-        return p;
-    });
-    set[who + "_fall"] = frames(2, 10, true, [](int, float t) {
-        Pose p;
-        p.sx = 1.06f, p.sy = 0.96f, p.eyes = Eyes::Surprised, p.flicker = t;
-        return p;
-    });
-    set[who + "_die"] = frames(6, 10, false, [](int, float t) {
-        Pose p;
-        p.eyes = Eyes::Shut;
-        p.sx = 1 + 0.4f * t, p.sy = 1 - 0.7f * t, p.fade = 1 - 0.8f * t;
-        return p;
-    });
-    set[who + "_victory"] = frames(4, 8, true, [](int, float t) {
-        Pose p;
-        p.eyes = Eyes::Happy;
-        p.lift = 6 * std::fabs(std::sin(t * 2 * kPi));
-        p.sy = 1 + 0.04f * std::sin(t * 2 * kPi);
-        p.flicker = t;
-        return p;
-    });
+    set[who + "_idle"] = [frames] {
+        return frames(4, 5, true, [](int, float t) {
+            Pose p;
+            p.sy = 1 - 0.03f * std::sin(t * 2 * kPi);
+            p.sx = 1 + 0.02f * std::sin(t * 2 * kPi);
+            p.flicker = t;
+            return p;
+        });
+    };
+    set[who + "_run"] = [frames] {
+        return frames(4, 12, true, [](int i, float t) {
+            Pose p;
+            p.lean = 0.12f;
+            p.lift = (i % 2) ? 3.0f : 0.0f;
+            p.stride = (i < 2) ? 1.0f : -1.0f;
+            p.flicker = t;
+            return p;
+        });
+    };
+    set[who + "_jump"] = [frames] {
+        return frames(2, 10, true, [](int, float t) {
+            Pose p;
+            p.sx = 0.9f, p.sy = 1.08f, p.lift = 4, p.flicker = t;
+            return p;
+        });
+    };
+    set[who + "_fall"] = [frames] {
+        return frames(2, 10, true, [](int, float t) {
+            Pose p;
+            p.sx = 1.06f, p.sy = 0.96f, p.eyes = Eyes::Surprised, p.flicker = t;
+            return p;
+        });
+    };
+    set[who + "_die"] = [frames] {
+        return frames(6, 10, false, [](int, float t) {
+            Pose p;
+            p.eyes = Eyes::Shut;
+            p.sx = 1 + 0.4f * t, p.sy = 1 - 0.7f * t, p.fade = 1 - 0.8f * t;
+            return p;
+        });
+    };
+    set[who + "_victory"] = [frames] {
+        return frames(4, 8, true, [](int, float t) {
+            Pose p;
+            p.eyes = Eyes::Happy;
+            p.lift = 6 * std::fabs(std::sin(t * 2 * kPi));
+            p.sy = 1 + 0.04f * std::sin(t * 2 * kPi);
+            p.flicker = t;
+            return p;
+        });
+    };
 }
 
 LookSpec glow(Rgba c) {
@@ -212,15 +224,15 @@ LookSpec arrow() {
 
 }  // namespace
 
-void addFireLooks(LookSet& set) {
+void addFirePainters(LookPainters& set) {
     addCharacter(set, "fire", fireFigure);
-    set["fire_glow"] = glow(rgb(0xff8a2a, 0.75f));
-    set["arrow"] = arrow();
+    set["fire_glow"] = [] { return glow(rgb(0xff8a2a, 0.75f)); };
+    set["arrow"] = [] { return arrow(); };
 }
 
-void addIceLooks(LookSet& set) {
+void addIcePainters(LookPainters& set) {
     addCharacter(set, "ice", iceFigure);
-    set["ice_glow"] = glow(rgb(0x5ad0ff, 0.7f));
+    set["ice_glow"] = [] { return glow(rgb(0x5ad0ff, 0.7f)); };
 }
 
 }  // namespace ef

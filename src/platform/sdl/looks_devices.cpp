@@ -64,15 +64,15 @@ LookSpec countdownFill() {
 
 }  // namespace
 
-void addDeviceLooks(LookSet& set) {
-    set["lever_stick"] = leverStick();
-    set["button_base"] = buttonBase();
-    set["button_top_red"] = buttonTop(rgb(0xff8a6a), rgb(0xb8301c));
-    set["button_top_violet"] = buttonTop(rgb(0xd2a0ff), rgb(0x6a2ab8));
-    set["button_top_green"] = buttonTop(rgb(0x9af08a), rgb(0x2a8a30));
-    set["button_top_amber"] = buttonTop(rgb(0xffd27a), rgb(0xc07a10));
-    set["countdown_track"] = countdownTrack();
-    set["countdown_fill"] = countdownFill();
+void addDevicePainters(LookPainters& set) {
+    set["lever_stick"] = [] { return leverStick(); };
+    set["button_base"] = [] { return buttonBase(); };
+    set["button_top_red"] = [] { return buttonTop(rgb(0xff8a6a), rgb(0xb8301c)); };
+    set["button_top_violet"] = [] { return buttonTop(rgb(0xd2a0ff), rgb(0x6a2ab8)); };
+    set["button_top_green"] = [] { return buttonTop(rgb(0x9af08a), rgb(0x2a8a30)); };
+    set["button_top_amber"] = [] { return buttonTop(rgb(0xffd27a), rgb(0xc07a10)); };
+    set["countdown_track"] = [] { return countdownTrack(); };
+    set["countdown_fill"] = [] { return countdownFill(); };
 }
 
 }  // namespace ef

@@ -108,15 +108,15 @@ LookSpec promoIcon() {
 
 }  // namespace
 
-void addFrontendLooks(LookSet& set) {
-    set["menu_backdrop"] = backdrop();
-    set["level_locked"] = lockedTile();
-    set["star_empty"] = emptyStar();
-    set["icon_sound_on"] = icon(unite(speaker(), waves()));
-    set["icon_sound_off"] = icon(unite(speaker(), cross(46, 32, 8)));
-    set["icon_music_on"] = icon(note());
-    set["icon_music_off"] = icon(unite(note(), segment({10, 54}, {54, 10}, 3)));
-    set["promo_icon"] = promoIcon();
+void addFrontendPainters(LookPainters& set) {
+    set["menu_backdrop"] = [] { return backdrop(); };
+    set["level_locked"] = [] { return lockedTile(); };
+    set["star_empty"] = [] { return emptyStar(); };
+    set["icon_sound_on"] = [] { return icon(unite(speaker(), waves())); };
+    set["icon_sound_off"] = [] { return icon(unite(speaker(), cross(46, 32, 8))); };
+    set["icon_music_on"] = [] { return icon(note()); };
+    set["icon_music_off"] = [] { return icon(unite(note(), segment({10, 54}, {54, 10}, 3))); };
+    set["promo_icon"] = [] { return promoIcon(); };
 }
 
 }  // namespace ef

@@ -308,28 +308,28 @@ LookSpec spinner() {
 
 }  // namespace
 
-void addMechanismLooks(LookSet& set) {
-    set["diamond_red"] = diamond(rgb(0xffb0a0), rgb(0xf0303a), rgb(0x8a0a18));
-    set["diamond_blue"] = diamond(rgb(0xb8ecff), rgb(0x2a9af0), rgb(0x0a3a8a));
-    set["diamond_any"] = diamond(rgb(0xd8ffb8), rgb(0x4ad06a), rgb(0x0a6a2a));
-    set["pickup_fx"] = pickupFx();
-    set["door_shut"] = doorShut();
-    set["door_open"] = doorOpen();
-    set["box"] = still(crate(1, false));
-    set["vanishing_box"] = still(crate(0.6f, true));
-    set["lever_base"] = leverBase();
-    set["lever_handle"] = leverHandle();
-    set["button"] = pressureButton();
-    set["platform"] = platform();
-    set["laser"] = laser();
-    set["laser_emitter"] = laserEmitter();
-    set["thrower"] = thrower();
-    set["snowball"] = snowball();
-    set["bubble"] = bubble();
-    set["bubble_burst"] = bubbleBurst();
-    set["jet_pad"] = jetPad();
-    set["patrol"] = patrol();
-    set["spinner"] = spinner();
+void addMechanismPainters(LookPainters& set) {
+    set["diamond_red"] = [] { return diamond(rgb(0xffb0a0), rgb(0xf0303a), rgb(0x8a0a18)); };
+    set["diamond_blue"] = [] { return diamond(rgb(0xb8ecff), rgb(0x2a9af0), rgb(0x0a3a8a)); };
+    set["diamond_any"] = [] { return diamond(rgb(0xd8ffb8), rgb(0x4ad06a), rgb(0x0a6a2a)); };
+    set["pickup_fx"] = [] { return pickupFx(); };
+    set["door_shut"] = [] { return doorShut(); };
+    set["door_open"] = [] { return doorOpen(); };
+    set["box"] = [] { return still(crate(1, false)); };
+    set["vanishing_box"] = [] { return still(crate(0.6f, true)); };
+    set["lever_base"] = [] { return leverBase(); };
+    set["lever_handle"] = [] { return leverHandle(); };
+    set["button"] = [] { return pressureButton(); };
+    set["platform"] = [] { return platform(); };
+    set["laser"] = [] { return laser(); };
+    set["laser_emitter"] = [] { return laserEmitter(); };
+    set["thrower"] = [] { return thrower(); };
+    set["snowball"] = [] { return snowball(); };
+    set["bubble"] = [] { return bubble(); };
+    set["bubble_burst"] = [] { return bubbleBurst(); };
+    set["jet_pad"] = [] { return jetPad(); };
+    set["patrol"] = [] { return patrol(); };
+    set["spinner"] = [] { return spinner(); };
 }
 
 }  // namespace ef

@@ -238,22 +238,22 @@ LookSpec jetStream() {
 
 }  // namespace
 
-void addPropLooks(LookSet& set) {
-    set["thrower_windup"] = throwerWindUp();
-    set["thrower_throw"] = throwerThrow();
-    set["vanishing_fire"] = still(markedBox(true, false, 0));
-    set["vanishing_ice"] = still(markedBox(false, true, 0));
-    set["vanishing_both"] = still(markedBox(true, true, 0));
-    set["vanishing_fire_go"] = vanishing(true, false);
-    set["vanishing_ice_go"] = vanishing(false, true);
-    set["vanishing_both_go"] = vanishing(true, true);
-    set["foam_block"] = still(foam(1));
-    set["foam_burst"] = foamBurst();
-    set["snow_splat"] = snowSplat();
-    set["bubble_fire"] = fireBubble();
-    set["bubble_fire_burst"] = fireBubbleBurst();
-    set["bubble_vent"] = bubbleVent();
-    set["jet_stream"] = jetStream();
+void addPropPainters(LookPainters& set) {
+    set["thrower_windup"] = [] { return throwerWindUp(); };
+    set["thrower_throw"] = [] { return throwerThrow(); };
+    set["vanishing_fire"] = [] { return still(markedBox(true, false, 0)); };
+    set["vanishing_ice"] = [] { return still(markedBox(false, true, 0)); };
+    set["vanishing_both"] = [] { return still(markedBox(true, true, 0)); };
+    set["vanishing_fire_go"] = [] { return vanishing(true, false); };
+    set["vanishing_ice_go"] = [] { return vanishing(false, true); };
+    set["vanishing_both_go"] = [] { return vanishing(true, true); };
+    set["foam_block"] = [] { return still(foam(1)); };
+    set["foam_burst"] = [] { return foamBurst(); };
+    set["snow_splat"] = [] { return snowSplat(); };
+    set["bubble_fire"] = [] { return fireBubble(); };
+    set["bubble_fire_burst"] = [] { return fireBubbleBurst(); };
+    set["bubble_vent"] = [] { return bubbleVent(); };
+    set["jet_stream"] = [] { return jetStream(); };
 }
 
 }  // namespace ef

@@ -121,13 +121,13 @@ LookSpec pool(Rgba crestHi, Rgba crestLo, Rgba deep, Rgba speck, int seed) {
 
 }  // namespace
 
-void addTerrainLooks(LookSet& set) {
-    set["terrain"] = terrain();
-    set["slope"] = slope();
-    set["ledge"] = ledge();
-    set["water"] = pool(rgb(0x9fe3ff), rgb(0x2f8fe0), rgb(0x123a8a), rgb(0xd8f4ff), 11);
-    set["fire_pool"] = pool(rgb(0xfff0a0), rgb(0xff7a1a), rgb(0x9c1a08), rgb(0xffe070), 12);
-    set["black_pool"] = pool(rgb(0x9b8fb0), rgb(0x3a2f4a), rgb(0x0b0810), rgb(0x7a6a90), 13);
+void addTerrainPainters(LookPainters& set) {
+    set["terrain"] = [] { return terrain(); };
+    set["slope"] = [] { return slope(); };
+    set["ledge"] = [] { return ledge(); };
+    set["water"] = [] { return pool(rgb(0x9fe3ff), rgb(0x2f8fe0), rgb(0x123a8a), rgb(0xd8f4ff), 11); };
+    set["fire_pool"] = [] { return pool(rgb(0xfff0a0), rgb(0xff7a1a), rgb(0x9c1a08), rgb(0xffe070), 12); };
+    set["black_pool"] = [] { return pool(rgb(0x9b8fb0), rgb(0x3a2f4a), rgb(0x0b0810), rgb(0x7a6a90), 13); };
 }
 
 }  // namespace ef

@@ -2,8 +2,6 @@
 // on-screen button icons.
 #include <cmath>
 #include <functional>
-#include <future>
-#include <mutex>
 
 #include "platform/sdl/looks.h"
 
@@ -126,25 +124,31 @@ LookSpec sliderKnob() {
 
 }  // namespace
 
-void addUiLooks(LookSet& set) {
-    set["panel"] = panel();
+void addUiPainters(LookPainters& set) {
+    set["panel"] = [] { return panel(); };
     // A plain white square: tinted by the sprite or image colour.
-    Image solid(8, 8);
-    solid.fill([](float, float) { return -1.0f; }, rgb(0xffffff));
-    set["solid"] = still(std::move(solid));
-    set["button_ui"] = uiButton(rgb(0x6ac0ff), rgb(0x2a6ad0), 0, 1);
-    set["button_ui_pressed"] = uiButton(rgb(0x3a8ae0), rgb(0x1a4aa0), 4, 0.4f);
-    set["button_ui_disabled"] = uiButton(rgb(0x8a8f9a), rgb(0x585c66), 0, 0.5f);
-    set["slider_track"] = slider(false);
-    set["slider_fill"] = slider(true);
-    set["slider_knob"] = sliderKnob();
-    set["star"] = star();
-    set["lock"] = lock();
-    set["icon_left"] = icon(arrowGlyph(false));
-    set["icon_right"] = icon(arrowGlyph(true));
-    set["icon_jump"] = icon(polygon({{32, 8}, {54, 32}, {40, 32}, {40, 54}, {24, 54}, {24, 32}, {10, 32}}));
-    set["icon_swap"] = icon(swapGlyph());
-    set["icon_pause"] = icon(unite(roundRect(18, 14, 28, 50, 3), roundRect(36, 14, 46, 50, 3)));
+    set["solid"] = [] {
+        Image solid(8, 8);
+        solid.fill([](float, float) { return -1.0f; }, rgb(0xffffff));
+        return still(std::move(solid));
+    };
+    set["button_ui"] = [] { return uiButton(rgb(0x6ac0ff), rgb(0x2a6ad0), 0, 1); };
+    set["button_ui_pressed"] = [] { return uiButton(rgb(0x3a8ae0), rgb(0x1a4aa0), 4, 0.4f); };
+    set["button_ui_disabled"] = [] { return uiButton(rgb(0x8a8f9a), rgb(0x585c66), 0, 0.5f); };
+    set["slider_track"] = [] { return slider(false); };
+    set["slider_fill"] = [] { return slider(true); };
+    set["slider_knob"] = [] { return sliderKnob(); };
+    set["star"] = [] { return star(); };
+    set["lock"] = [] { return lock(); };
+    set["icon_left"] = [] { return icon(arrowGlyph(false)); };
+    set["icon_right"] = [] { return icon(arrowGlyph(true)); };
+    set["icon_jump"] = [] {
+        return icon(polygon({{32, 8}, {54, 32}, {40, 32}, {40, 54}, {24, 54}, {24, 32}, {10, 32}}));
+    };
+    set["icon_swap"] = [] { return icon(swapGlyph()); };
+    set["icon_pause"] = [] {
+        return icon(unite(roundRect(18, 14, 28, 50, 3), roundRect(36, 14, 46, 50, 3)));
+    };
 }
 
 LookSpec placeholderLook() {
@@ -159,27 +163,52 @@ LookSpec placeholderLook() {
     return s;
 }
 
-void paintAllLooks(const std::function<void(LookSet&&)>& done) {
-    // Painting is plain arithmetic on images of our own, so the groups paint side by side; each
-    // group is handed on from its own thread as soon as it is painted.
-    std::vector<std::future<void>> parts;
-    for (auto* group : {addFireLooks, addIceLooks, addMechanismLooks, addPropLooks, addDeviceLooks,
-                        addTerrainLooks, addUiLooks, addFrontendLooks})
-        parts.push_back(std::async(std::launch::async, [group, &done] {
-            LookSet s;
-            group(s);
-            done(std::move(s));
-        }));
-    for (auto& f : parts) f.get();
+namespace {
+
+void paintGroup(LookSet& set, void (*group)(LookPainters&)) {
+    LookPainters painters;
+    group(painters);
+    for (auto& [name, paintLook] : painters) set[name] = paintLook();
+}
+
+}  // namespace
+
+void addTerrainLooks(LookSet& set) {
+    paintGroup(set, addTerrainPainters);
+}
+void addMechanismLooks(LookSet& set) {
+    paintGroup(set, addMechanismPainters);
+}
+void addPropLooks(LookSet& set) {
+    paintGroup(set, addPropPainters);
+}
+void addDeviceLooks(LookSet& set) {
+    paintGroup(set, addDevicePainters);
+}
+void addFireLooks(LookSet& set) {
+    paintGroup(set, addFirePainters);
+}
+void addIceLooks(LookSet& set) {
+    paintGroup(set, addIcePainters);
+}
+void addUiLooks(LookSet& set) {
+    paintGroup(set, addUiPainters);
+}
+void addFrontendLooks(LookSet& set) {
+    paintGroup(set, addFrontendPainters);
+}
+
+LookPainters allLookPainters() {
+    LookPainters all;
+    for (auto* group : {addFirePainters, addIcePainters, addMechanismPainters, addPropPainters,
+                        addDevicePainters, addTerrainPainters, addUiPainters, addFrontendPainters})
+        group(all);
+    return all;
 }
 
 LookSet buildAllLooks() {
     LookSet set;
-    std::mutex m;
-    paintAllLooks([&](LookSet&& part) {
-        std::lock_guard<std::mutex> lock(m);
-        set.merge(part);
-    });
+    for (auto& [name, paintLook] : allLookPainters()) set[name] = paintLook();
     return set;
 }
 

@@ -41,10 +41,8 @@ struct LookPlacement {
 
 class SdlRenderer : public Renderer {
   public:
-    /// Opens the font; the looks come from `painting` (LookLibrary::paintInBackground) when given,
-    /// else they are painted now. `sdl` must outlive this renderer.
-    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
-                         std::shared_future<PackedLooks> painting = {});
+    /// Opens the font; looks are painted as they are first drawn. `sdl` must outlive this renderer.
+    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH);
     ~SdlRenderer() override;
 
     /// Draws one frame into the renderer's current target (it is not presented here).
