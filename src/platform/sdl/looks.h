@@ -37,6 +37,17 @@ struct LookSpec {
 };
 
 using LookSet = std::map<std::string, LookSpec>;
+
+/// Half a turn, for the painters' angles.
+inline constexpr float kPi = 3.14159265f;
+
+/// A look of one still frame, covering its sprite as `fit` says.
+inline LookSpec still(paint::Image img, LookFit fit = LookFit::Stretch) {
+    LookSpec s;
+    s.fit = fit;
+    s.frames.push_back(std::move(img));
+    return s;
+}
 /// A painter per look name: the list of names is known without painting, and each look is painted
 /// only when asked for.
 using LookPainters = std::map<std::string, std::function<LookSpec()>>;

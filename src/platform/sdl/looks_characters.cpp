@@ -11,7 +11,6 @@ using namespace paint;
 namespace {
 
 constexpr int kSize = 96;
-constexpr float kPi = 3.14159265f;
 constexpr float kFeet = 88;  // the characters stand on this row
 
 enum class Eyes { Open, Happy, Shut, Surprised };

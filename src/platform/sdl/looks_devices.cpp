@@ -8,12 +8,6 @@ using namespace paint;
 
 namespace {
 
-LookSpec still(Image img) {
-    LookSpec s;
-    s.frames.push_back(std::move(img));
-    return s;
-}
-
 // The pivot is the picture's centre; the stick rises from it to a ball knob at the top.
 LookSpec leverStick() {
     Image img(16, 80);

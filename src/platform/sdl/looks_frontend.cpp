@@ -10,14 +10,6 @@ using namespace paint;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-LookSpec still(Image img) {
-    LookSpec s;
-    s.frames.push_back(std::move(img));
-    return s;
-}
-
 // Night sky from deep blue to ember red, with a glow rising from the bottom and a few sparks.
 LookSpec backdrop() {
     Image img(320, 180);

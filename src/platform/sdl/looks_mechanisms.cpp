@@ -9,15 +9,6 @@ using namespace paint;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-LookSpec still(Image img, LookFit fit = LookFit::Stretch) {
-    LookSpec s;
-    s.fit = fit;
-    s.frames.push_back(std::move(img));
-    return s;
-}
-
 // A cut gem with a crown and a pavilion, lit from the top left, with a sparkle that travels.
 LookSpec diamond(Rgba light, Rgba mid, Rgba dark) {
     LookSpec s;

@@ -11,14 +11,6 @@ using namespace paint;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-LookSpec still(Image img) {
-    LookSpec s;
-    s.frames.push_back(std::move(img));
-    return s;
-}
-
 // The thrower: a stout snow figure on a blue base, its throwing arm at `arm` radians from straight
 // up (negative: back over its shoulder, to the right; positive: forward, to the left). It faces left.
 Image throwerPose(float arm, float squash) {

@@ -10,8 +10,6 @@ using namespace paint;
 namespace {
 
 constexpr int kTile = 64;
-constexpr float kPi = 3.14159265f;
-
 // Stone courses: two rows of bricks per tile, offset by half a brick, each shaded and grained.
 Image stoneTile(int seed) {
     Image img(kTile, kTile);

@@ -11,14 +11,6 @@ using namespace paint;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-LookSpec still(Image img) {
-    LookSpec s;
-    s.frames.push_back(std::move(img));
-    return s;
-}
-
 LookSpec nineSlice(Image img, int slice) {
     LookSpec s = still(std::move(img));
     s.fit = LookFit::NineSlice;
