@@ -1,8 +1,10 @@
 #include "platform/sdl/look_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -52,6 +54,25 @@ LookLibrary::LookLibrary(SDL_Renderer* renderer) : renderer_(renderer), painters
 
 LookLibrary::~LookLibrary() {
     for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
+}
+
+void LookLibrary::paintAhead(const std::vector<const std::string*>& names) {
+    std::vector<const std::string*> todo;
+    for (const std::string* n : names)
+        if (unpainted(*n) && std::none_of(todo.begin(), todo.end(), [&](auto* t) { return *t == *n; }))
+            todo.push_back(n);
+    if (todo.size() < 2) return;  // one look is painted where it is drawn
+    std::vector<PackedLook> packed(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size();) packed[i] = pack(painters_.at(*todo[i])());
+    };
+    size_t workers = std::min<size_t>(todo.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) looks_.emplace(*todo[i], upload(packed[i]));
 }
 
 bool LookLibrary::has(const std::string& name) const {

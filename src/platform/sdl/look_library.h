@@ -59,6 +59,11 @@ class LookLibrary {
     bool has(const std::string& name) const;
     /// The look by name, uploaded on first use; the placeholder (logged once per name) when there is none.
     const LookTextures& get(const std::string& name, Log* log = nullptr);
+    /// True when `name` has a painter and has not been painted yet.
+    bool unpainted(const std::string& name) const { return looks_.count(name) == 0 && painters_.count(name) > 0; }
+    /// Paints the named looks not painted yet side by side on worker threads (the painting is plain
+    /// arithmetic on images of our own), then uploads them here. A scene's first frame shows many.
+    void paintAhead(const std::vector<const std::string*>& names);
     /// Looks uploaded so far.
     size_t uploaded() const { return looks_.size(); }
 

@@ -86,6 +86,7 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* sdl_;
     LookLibrary looks_;
+    std::vector<const std::string*> paintAhead_;  // kept between frames for its capacity
     TextCache text_;
     Letterbox box_;
     double clock_ = 0;
