@@ -35,8 +35,8 @@ struct Drawable {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
-    : sdl_(sdl), looks_(sdl), text_(sdl, fontPath) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath, std::shared_ptr<LookPainting> painting)
+    : sdl_(sdl), looks_(sdl, std::move(painting)), text_(sdl, fontPath) {}
 
 SdlRenderer::~SdlRenderer() {
     if (bake_) SDL_DestroyTexture(bake_);

@@ -41,8 +41,10 @@ struct LookPlacement {
 
 class SdlRenderer : public Renderer {
   public:
-    /// Opens the font; looks are painted as they are first drawn. `sdl` must outlive this renderer.
-    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH);
+    /// Opens the font; looks are painted as they are first drawn, or ahead by `painting`'s workers.
+    /// `sdl` must outlive this renderer.
+    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
+                         std::shared_ptr<LookPainting> painting = nullptr);
     ~SdlRenderer() override;
 
     /// Draws one frame into the renderer's current target (it is not presented here).
