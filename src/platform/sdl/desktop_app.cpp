@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/ads/ads_simulated.h"
@@ -120,6 +121,10 @@ std::string DesktopApp::start(const RunOptions& options) {
         };
     }
 
+    // The looks paint ahead on a few worker threads while the window, the world and the scene come
+    // up; the first frame paints any they have not reached.
+    auto painting = std::make_shared<LookPainting>();
+    painting->start(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -178,7 +183,7 @@ std::string DesktopApp::start(const RunOptions& options) {
         std::fprintf(stderr, "emberfrost: %s; playing silently\n", warning.c_str());
     if (options.mute) world_->audio().setMuted(true);
 
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH);
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH, std::move(painting));
     world_->setRenderer(renderer_.get());
     runStartHooks(*world_);
     error = options.scenePath.empty()

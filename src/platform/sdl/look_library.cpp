@@ -1,8 +1,10 @@
 #include "platform/sdl/look_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -44,7 +46,39 @@ PackedLook pack(LookSpec&& spec) {
 
 }  // namespace
 
-LookLibrary::LookLibrary(SDL_Renderer* renderer) : renderer_(renderer), painters_(allLookPainters()) {
+LookPainting::LookPainting() {
+    for (auto& [name, painter] : allLookPainters()) {
+        auto& e = entries_[name];
+        e = std::make_unique<Entry>();
+        e->paint = std::move(painter);
+        order_.push_back(e.get());
+    }
+}
+
+LookPainting::~LookPainting() {
+    stop_ = true;
+    for (auto& t : workers_) t.join();
+}
+
+void LookPainting::paint(Entry& e) {
+    std::call_once(e.once, [&] { e.packed = pack(e.paint()); });
+}
+
+void LookPainting::start(unsigned workers) {
+    for (unsigned w = 0; w < workers; ++w)
+        workers_.emplace_back([this] {
+            for (size_t i; !stop_ && (i = next_++) < order_.size();) paint(*order_[i]);
+        });
+}
+
+PackedLook LookPainting::take(const std::string& name) {
+    Entry& e = *entries_.at(name);
+    paint(e);
+    return std::move(e.packed);
+}
+
+LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> painting)
+    : renderer_(renderer), painting_(painting ? std::move(painting) : std::make_shared<LookPainting>()) {
     placeholder_ = upload(pack(placeholderLook()));
     // The checker stays crisp when stretched.
     SDL_SetTextureScaleMode(placeholder_.frames[0], SDL_ScaleModeNearest);
@@ -54,16 +88,35 @@ LookLibrary::~LookLibrary() {
     for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
 }
 
+void LookLibrary::paintAhead(const std::vector<const std::string*>& names) {
+    std::vector<const std::string*> todo;
+    for (const std::string* n : names)
+        if (unpainted(*n) && std::none_of(todo.begin(), todo.end(), [&](auto* t) { return *t == *n; }))
+            todo.push_back(n);
+    if (todo.size() < 2) return;  // one look is painted where it is drawn
+    std::vector<PackedLook> packed(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size();) packed[i] = painting_->take(*todo[i]);
+    };
+    size_t workers = std::min<size_t>(todo.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) looks_.emplace(*todo[i], upload(packed[i]));
+}
+
 bool LookLibrary::has(const std::string& name) const {
-    return looks_.count(name) > 0 || painters_.count(name) > 0;
+    return looks_.count(name) > 0 || painting_->has(name);
 }
 
 const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
     auto it = looks_.find(name);
     if (it != looks_.end()) return it->second;
-    if (auto p = painters_.find(name); p != painters_.end()) {
+    if (painting_->has(name)) {
         // Painted and uploaded once; the painted images are not kept.
-        return looks_.emplace(name, upload(pack(p->second()))).first->second;
+        return looks_.emplace(name, upload(painting_->take(name))).first->second;
     }
     if (warned_.insert(name).second) {
         std::string line = "renderer: no look named '" + name + "'";

@@ -3,9 +3,13 @@
 // placeholder and one log line. Each look is painted and uploaded the first time it is asked for, so
 // start-up and a level pay only for the looks they show.
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -48,10 +52,43 @@ struct PackedLook {
     int slice = 0;
     bool additive = false;
 };
+/// Every look's painter, painted on demand or ahead of need on worker threads (`start`): whoever
+/// asks for a look first, a worker or the game thread, paints it; the other waits for that painting.
+/// Painting makes no SDL call.
+class LookPainting {
+  public:
+    LookPainting();
+    /// Stops the workers after the look each is painting.
+    ~LookPainting();
+    LookPainting(const LookPainting&) = delete;
+    LookPainting& operator=(const LookPainting&) = delete;
+
+    /// Starts `workers` threads painting every look in turn.
+    void start(unsigned workers);
+    bool has(const std::string& name) const { return entries_.count(name) > 0; }
+    /// The look painted and packed (painted now unless a worker did it); once per name.
+    PackedLook take(const std::string& name);
+
+  private:
+    struct Entry {
+        std::function<LookSpec()> paint;
+        std::once_flag once;
+        PackedLook packed;
+    };
+    static void paint(Entry& e);
+
+    std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;  // fixed once built
+    std::vector<Entry*> order_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> workers_;
+};
+
 class LookLibrary {
   public:
-    /// Looks for `renderer`, painted on first use.
-    explicit LookLibrary(SDL_Renderer* renderer);
+    /// Looks for `renderer`, painted on first use or taken from `painting` when its workers got there
+    /// first.
+    explicit LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> painting = nullptr);
     ~LookLibrary();
     LookLibrary(const LookLibrary&) = delete;
     LookLibrary& operator=(const LookLibrary&) = delete;
@@ -59,6 +96,11 @@ class LookLibrary {
     bool has(const std::string& name) const;
     /// The look by name, uploaded on first use; the placeholder (logged once per name) when there is none.
     const LookTextures& get(const std::string& name, Log* log = nullptr);
+    /// True when `name` has a painter and has not been painted yet.
+    bool unpainted(const std::string& name) const { return looks_.count(name) == 0 && painting_->has(name); }
+    /// Paints the named looks not painted yet side by side on worker threads (the painting is plain
+    /// arithmetic on images of our own), then uploads them here. A scene's first frame shows many.
+    void paintAhead(const std::vector<const std::string*>& names);
     /// Looks uploaded so far.
     size_t uploaded() const { return looks_.size(); }
 
@@ -69,7 +111,7 @@ class LookLibrary {
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Texture*> owned_;
-    LookPainters painters_;
+    std::shared_ptr<LookPainting> painting_;
     std::unordered_map<std::string, LookTextures> looks_;
     LookTextures placeholder_;
     std::set<std::string> warned_;

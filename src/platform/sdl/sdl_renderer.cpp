@@ -35,8 +35,8 @@ struct Drawable {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath)
-    : sdl_(sdl), looks_(sdl), text_(sdl, fontPath) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath, std::shared_ptr<LookPainting> painting)
+    : sdl_(sdl), looks_(sdl, std::move(painting)), text_(sdl, fontPath) {}
 
 SdlRenderer::~SdlRenderer() {
     if (bake_) SDL_DestroyTexture(bake_);
@@ -106,6 +106,13 @@ void SdlRenderer::drawWorld(World& world) {
                                  index, nullptr, l});
         }
     }
+    // Looks shown for the first time (a scene's first frame shows many) are painted side by side.
+    paintAhead_.clear();
+    for (const Drawable& d : items) {
+        const std::string& name = d.sprite ? d.sprite->shownLook() : d.line->look;
+        if (looks_.unpainted(name)) paintAhead_.push_back(&name);
+    }
+    if (!paintAhead_.empty()) looks_.paintAhead(paintAhead_);
     // Layer, then order, then depth (farther, higher z, first), then creation.
     std::sort(items.begin(), items.end(), [](const Drawable& a, const Drawable& b) {
         if (a.layer != b.layer) return a.layer < b.layer;

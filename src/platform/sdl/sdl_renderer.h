@@ -41,8 +41,10 @@ struct LookPlacement {
 
 class SdlRenderer : public Renderer {
   public:
-    /// Opens the font; looks are painted as they are first drawn. `sdl` must outlive this renderer.
-    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH);
+    /// Opens the font; looks are painted as they are first drawn, or ahead by `painting`'s workers.
+    /// `sdl` must outlive this renderer.
+    explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
+                         std::shared_ptr<LookPainting> painting = nullptr);
     ~SdlRenderer() override;
 
     /// Draws one frame into the renderer's current target (it is not presented here).
@@ -86,6 +88,7 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* sdl_;
     LookLibrary looks_;
+    std::vector<const std::string*> paintAhead_;  // kept between frames for its capacity
     TextCache text_;
     Letterbox box_;
     double clock_ = 0;
