@@ -172,10 +172,11 @@ void Ui::takeFrameOrder() {
         OrderInfo e;
         e.rect = activeGet<UiRect>(o);
         if (e.rect) {
-            e.screen = e.rect->screenRect();
             e.button = activeGet<Button>(o);
-            e.takesPointers = takesPointers(*o);
+            e.takesPointers = e.button || takesPointers(*o);
             e.panel = activeGet<Panel>(o) != nullptr;
+            // Laying a rectangle out walks its parents: only for what the hit test or focus looks at.
+            if (e.takesPointers || e.panel) e.screen = e.rect->screenRect();
         }
         info_[i] = e;
     }

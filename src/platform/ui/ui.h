@@ -39,7 +39,7 @@ class Ui {
     /// once per frame (component lookups are the costly part of walking the order).
     struct OrderInfo {
         const UiRect* rect = nullptr;  // active rectangle; the rest is only filled in with one
-        Rect screen;
+        Rect screen;  // laid out only when it takes pointers or is a panel
         Button* button = nullptr;  // active button
         bool takesPointers = false;
         bool panel = false;  // carries an active Panel
