@@ -123,12 +123,9 @@ bool Ui::reachable(const GameObject& obj) const {
     return reachableIn(drawOrder(), obj);
 }
 
-bool Ui::reachableIn(const std::vector<GameObject*>& order, const GameObject& obj) const {
-    if (!obj.shown()) return false;
-    const UiRect* r = activeGet<UiRect>(&obj);
-    if (!r) return true;
-    Rect s = r->screenRect();
-    GameObject* hit = topmostAt(order, {s.x + s.w / 2, s.y + s.h / 2});
+namespace {
+// Whether `obj` (its centre not covered, see reachable()) can be pressed, given what is topmost there.
+bool reachableGivenHit(const std::vector<GameObject*>& order, const GameObject& obj, GameObject* hit) {
     if (!hit) return true;
     for (GameObject* h = hit; h; h = h->parent())
         if (h == &obj) return true;
@@ -139,6 +136,50 @@ bool Ui::reachableIn(const std::vector<GameObject*>& order, const GameObject& ob
         if (*it == &obj) return true;
     }
     return false;
+}
+}  // namespace
+
+bool Ui::reachableIn(const std::vector<GameObject*>& order, const GameObject& obj) const {
+    if (!obj.shown()) return false;
+    const UiRect* r = activeGet<UiRect>(&obj);
+    if (!r) return true;
+    Rect s = r->screenRect();
+    return reachableGivenHit(order, obj, topmostAt(order, {s.x + s.w / 2, s.y + s.h / 2}));
+}
+
+bool Ui::reachableThisFrame(const GameObject& obj) const {
+    if (!obj.shown()) return false;
+    const UiRect* r = activeGet<UiRect>(&obj);
+    if (!r) return true;
+    Rect s = r->screenRect();
+    Vec2 c{s.x + s.w / 2, s.y + s.h / 2};
+    GameObject* hit = nullptr;
+    for (size_t i = info_.size(); i-- > 0;) {
+        const OrderInfo& e = info_[i];
+        if (e.rect && e.takesPointers && e.screen.contains(c)) {
+            hit = order_[i];
+            break;
+        }
+    }
+    return reachableGivenHit(order_, obj, hit);
+}
+
+void Ui::takeFrameOrder() {
+    drawOrderInto(order_);
+    info_.resize(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i) {
+        GameObject* o = order_[i];
+        OrderInfo e;
+        e.rect = activeGet<UiRect>(o);
+        if (e.rect) {
+            e.button = activeGet<Button>(o);
+            e.takesPointers = e.button || takesPointers(*o);
+            e.panel = activeGet<Panel>(o) != nullptr;
+            // Laying a rectangle out walks its parents: only for what the hit test or focus looks at.
+            if (e.takesPointers || e.panel) e.screen = e.rect->screenRect();
+        }
+        info_[i] = e;
+    }
 }
 
 // --- Delivery ---------------------------------------------------------------------------------
@@ -234,8 +275,8 @@ void Ui::processInput(const Input& input) {
     for (KeyBinding* k : bindingPass_)
         if (std::find(keyBindings_.begin(), keyBindings_.end(), k) != keyBindings_.end()) k->update(input);
     // After the bindings, which may have opened or closed a panel.
-    drawOrderInto(order_);
-    focus_.update(input, order_, keyBindings_);
+    takeFrameOrder();
+    focus_.update(input, keyBindings_);
 }
 
 void Ui::runDirect() {

@@ -20,6 +20,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_rect.h"
 
 namespace ef {
 
@@ -29,8 +30,21 @@ class GameObject;
 class Canvas;
 class KeyBinding;
 
+class Button;
+class UiRect;
+
 class Ui {
   public:
+    /// What the hit test and the focus need of one object in this frame's drawing order, looked up
+    /// once per frame (component lookups are the costly part of walking the order).
+    struct OrderInfo {
+        const UiRect* rect = nullptr;  // active rectangle; the rest is only filled in with one
+        Rect screen;  // laid out only when it takes pointers or is a panel
+        Button* button = nullptr;  // active button
+        bool takesPointers = false;
+        bool panel = false;  // carries an active Panel
+    };
+
     /// Pointer travel (reference pixels) before a press on a scroll area turns into a drag.
     static constexpr float kDragThreshold = 10;
 
@@ -62,6 +76,12 @@ class Ui {
     bool reachable(const GameObject& obj) const;
     /// reachable() against a drawing order already at hand.
     bool reachableIn(const std::vector<GameObject*>& order, const GameObject& obj) const;
+    /// reachable() during the input phase, against the drawing order and lookups taken for this
+    /// frame's focus keys (see frameOrder()).
+    bool reachableThisFrame(const GameObject& obj) const;
+    /// The drawing order taken for this frame's focus keys, and its per-object lookups (same length).
+    const std::vector<GameObject*>& frameOrder() const { return order_; }
+    const std::vector<OrderInfo>& frameInfo() const { return info_; }
     /// The focused button while the keyboard focus is shown (the renderer draws it), else nullptr.
     GameObject* focused() const { return focus_.shownFocus(); }
     /// The focused button, shown or not.
@@ -112,7 +132,10 @@ class Ui {
     std::vector<Canvas*> canvases_;
     std::vector<KeyBinding*> keyBindings_;
     UiFocus focus_;
+    void takeFrameOrder();
+
     std::vector<GameObject*> order_;  // this frame's drawing order, reused between frames
+    std::vector<OrderInfo> info_;     // lookups for order_, entry by entry
     mutable std::vector<Canvas*> canvasScratch_;
     std::vector<KeyBinding*> bindingPass_;  // the bindings being updated this frame
 };

@@ -33,10 +33,9 @@ GameObject* outermostPanelAbove(GameObject* o) {
 
 // A key (or button) that a reachable binding uses belongs to that binding this frame.
 template <class K>
-bool takenByBinding(K key, const std::vector<KeyBinding*>& bindings, const Ui& ui,
-                    const std::vector<GameObject*>& order) {
+bool takenByBinding(K key, const std::vector<KeyBinding*>& bindings, const Ui& ui) {
     for (const KeyBinding* b : bindings)
-        if (b->active() && b->uses(key) && ui.reachableIn(order, b->object())) return true;
+        if (b->active() && b->uses(key) && ui.reachableThisFrame(b->object())) return true;
     return false;
 }
 
@@ -44,28 +43,28 @@ bool takenByBinding(K key, const std::vector<KeyBinding*>& bindings, const Ui& u
 
 // The panel a button belongs to: the outermost panel above it; for a button with none, the first
 // panel drawn under its centre (the backdrop a screen's buttons sit on); nullptr for neither.
-GameObject* UiFocus::homePanel(const std::vector<GameObject*>& order, size_t at, Vec2 centreOf) const {
+GameObject* UiFocus::homePanel(size_t at, Vec2 centreOf) const {
+    const auto& order = ui_.frameOrder();
+    const auto& info = ui_.frameInfo();
     if (GameObject* p = outermostPanelAbove(order[at])) return p;
-    for (size_t j = 0; j < at; ++j) {
-        GameObject* o = order[j];
-        const UiRect* r = activeGet<Panel>(o) ? activeGet<UiRect>(o) : nullptr;
-        if (r && r->screenRect().contains(centreOf)) return o;
-    }
+    for (size_t j = 0; j < at; ++j)
+        if (info[j].panel && info[j].rect && info[j].screen.contains(centreOf)) return order[j];
     return nullptr;
 }
 
-void UiFocus::collect(const std::vector<GameObject*>& order) {
+void UiFocus::collect() {
     candidates_.clear();
     if (ui_.blocked()) return;
+    const auto& order = ui_.frameOrder();
+    const auto& info = ui_.frameInfo();
     GameObject* top = nullptr;
     for (size_t i = 0; i < order.size(); ++i) {
         GameObject* o = order[i];
-        auto* b = activeGet<Button>(o);
-        auto* r = activeGet<UiRect>(o);
-        if (!b || !b->interactable || !r) continue;
-        Rect rect = r->screenRect();
-        if (rect.w <= 0 || rect.h <= 0 || !ui_.reachableIn(order, *o)) continue;
-        GameObject* home = homePanel(order, i, centre(rect));
+        const Button* b = info[i].button;
+        if (!b || !b->interactable || !info[i].rect) continue;
+        Rect rect = info[i].screen;
+        if (rect.w <= 0 || rect.h <= 0 || !ui_.reachableThisFrame(*o)) continue;
+        GameObject* home = homePanel(i, centre(rect));
         if (!home) continue;
         candidates_.push_back({o, rect, home});
         top = home;  // the last button drawn decides which panel is on top
@@ -144,10 +143,9 @@ void UiFocus::endPress(bool click) {
     if (click && keep && !ui_.blocked() && indexOf(keep.get()) >= 0) ui_.click(*keep);
 }
 
-void UiFocus::update(const Input& input, const std::vector<GameObject*>& order,
-                     const std::vector<KeyBinding*>& bindings) {
-    collect(order);
-    auto free = [&](auto key) { return !takenByBinding(key, bindings, ui_, order); };
+void UiFocus::update(const Input& input, const std::vector<KeyBinding*>& bindings) {
+    collect();
+    auto free = [&](auto key) { return !takenByBinding(key, bindings, ui_); };
     bool pressHeld = (input.held(Key::Enter) && free(Key::Enter)) || (input.held(Key::Space) && free(Key::Space)) ||
                      (input.held(GamepadButton::A) && free(GamepadButton::A));
     bool pressDown = (input.wentDown(Key::Enter) && free(Key::Enter)) ||

@@ -36,10 +36,9 @@ class UiFocus {
 
     explicit UiFocus(Ui& ui) : ui_(ui) {}
 
-    /// Input phase, after pointers and key bindings: finds the focusable buttons in `order` (the UI's
-    /// drawing order), then moves, presses and clicks by this frame's keys.
-    void update(const Input& input, const std::vector<GameObject*>& order,
-                const std::vector<KeyBinding*>& bindings);
+    /// Input phase, after pointers and key bindings: finds the focusable buttons in the UI's drawing
+    /// order taken for this frame (Ui::frameOrder()), then moves, presses and clicks by this frame's keys.
+    void update(const Input& input, const std::vector<KeyBinding*>& bindings);
     /// A pointer went down: the focus is hidden until the next navigation key.
     void pointerUsed() { visible_ = false; }
     /// The focused button while the focus is shown, else nullptr.
@@ -53,8 +52,8 @@ class UiFocus {
         Rect rect;
         GameObject* home;
     };
-    void collect(const std::vector<GameObject*>& order);
-    GameObject* homePanel(const std::vector<GameObject*>& order, size_t at, Vec2 centreOf) const;
+    void collect();
+    GameObject* homePanel(size_t at, Vec2 centreOf) const;
     int indexOf(const GameObject* obj) const;
     int firstInReadingOrder() const;
     int primary() const;
