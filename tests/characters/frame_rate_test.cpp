@@ -3,6 +3,8 @@
 // for a second covers the same ground everywhere. The display and its clock are simulated.
 #include <gtest/gtest.h>
 
+#include "test_env.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -21,20 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Mesa's OpenGL driver leaks its own strings when it is unloaded: under the leak checker the window
-// runs on the dummy driver's software renderer instead.
-#if defined(__SANITIZE_ADDRESS__)  // g++
-#define EF_LEAK_CHECKED 1
-#elif defined(__has_feature)  // clang
-#if __has_feature(address_sanitizer)
-#define EF_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(EF_LEAK_CHECKED)
-constexpr const char* kVideoDriver = "dummy";
-#else
-constexpr const char* kVideoDriver = "offscreen";
-#endif
+constexpr const char* kVideoDriver = testenv::kWindowVideoDriver;
 
 // A display refreshing `hz` times a second and a machine spending `drawCost` seconds on each drawn
 // frame. A present with vsync waits for the next refresh.

@@ -3,6 +3,8 @@
 // values from before the win or those after it, never a torn, empty or lost file.
 #include <gtest/gtest.h>
 
+#include "test_env.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -29,17 +31,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kBefore =
     R"({"saveEasyModeScence": 1, "saveNormalModeScence": 100, "OpenNormalMode": 0, "rateOpenMap": 0, "itemSkip": 3})";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kKills = 40;  // each run is several times slower under the sanitizers
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kKills = 40;
-#else
-constexpr int kKills = 100;
-#endif
-#else
-constexpr int kKills = 100;
-#endif
+// Each run is several times slower under the sanitizers.
+constexpr int kKills = testenv::kUnderAsan ? 40 : 100;
 
 class SaveKill : public ::testing::Test {
   protected:
@@ -58,20 +51,7 @@ class SaveKill : public ::testing::Test {
                                          "--build", "2", "--frames", "1230", "--input",
                                          EF_TEST_DATA "/levels/easy_01.txt", "--ads", "instant",
                                          "--settings", settings_};
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        return pid;
+        return testenv::spawnQuiet(std::move(args));
     }
 
     static int wait(pid_t pid) {

@@ -3,6 +3,8 @@
 // a 10,000-frame run of the same input.
 #include <gtest/gtest.h>
 
+#include "test_env.h"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,32 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define EF_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define EF_UNDER_ASAN 1
-#endif
-#endif
-
 // Runs the playground for `frames` frames; returns the child's peak resident size in KiB.
 long peakKiB(const std::string& script, int frames, int& exitCode) {
     std::vector<std::string> args = {EF_BINARY, "--headless", "--assets", EF_SOURCE_DIR "/assets",
                                      "--scene", "scenes/dev/playground.json", "--frames",
                                      std::to_string(frames), "--input", script, "--ads", "flaky"};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    pid_t pid = testenv::spawnQuiet(std::move(args));
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);

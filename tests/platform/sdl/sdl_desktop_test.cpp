@@ -2,6 +2,8 @@
 // after --frames, and the last frame written as a PNG.
 #include <gtest/gtest.h>
 
+#include "test_env.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -18,20 +20,7 @@
 
 namespace {
 
-// Mesa's OpenGL driver, which the offscreen driver loads, leaks its own strings when it is unloaded;
-// under the leak checker the window runs on the dummy driver's software renderer instead.
-#if defined(__SANITIZE_ADDRESS__)  // g++
-#define EF_LEAK_CHECKED 1
-#elif defined(__has_feature)  // clang
-#if __has_feature(address_sanitizer)
-#define EF_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(EF_LEAK_CHECKED)
-constexpr const char* kVideoDriver = "dummy";
-#else
-constexpr const char* kVideoDriver = "offscreen";
-#endif
+constexpr const char* kVideoDriver = testenv::kWindowVideoDriver;
 
 TEST(SdlDesktop, RunsFramesAndWritesTheLastOne) {
     setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
