@@ -2,6 +2,15 @@
 // stepped with Box2D alone, in one process; the ratio of the two (printed at the end) is the engine's
 // overhead, the aim at most 1.10. Also counts heap allocations in steady-state engine steps (the aim
 // is none).
+//
+// The balls bounce chaotically, so a world stepped for as long as the benchmark library likes ends up
+// somewhere else on every run (clustered balls cost more than spread ones). Each iteration therefore
+// builds its world afresh (untimed), lets it settle for 100 steps and times the next kSteps: both
+// sides always time the same stretch of the same simulation.
+//
+// The engine puts static pieces that code never moved on one shared Box2D body, which a plain Box2D
+// program does not; BM_RawBox2DStepOneStaticBody builds the raw world that way too, so the second
+// ratio shows the engine's own overhead with that saving taken out.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -32,8 +41,10 @@ void forEachPiece(F&& staticBox, auto&& ball, auto&& area) {
     for (int i = 0; i < 30; ++i) area(Piece{-17.0f + (i % 10) * 3.5f, 1.5f + (i / 10) * 4, 1.5f, 1.5f});
 }
 
-void BM_EngineStep(benchmark::State& state) {
-    ef::World world;
+constexpr int kWarmup = 100;
+constexpr int kSteps = 250;
+
+void buildEngineWorld(ef::World& world) {
     forEachPiece(
         [&](Piece p) {
             auto& o = world.createObject("block");
@@ -56,24 +67,43 @@ void BM_EngineStep(benchmark::State& state) {
             c.size = {p.w, p.h};
             c.isTrigger = true;
         });
-    for (int i = 0; i < 100; ++i) world.physics().step();
-    long before = gAllocations.load();
-    long steps = 0;
-    for (auto _ : state) {
-        world.physics().step();
-        ++steps;
-    }
-    state.counters["allocs_per_step"] = double(gAllocations.load() - before) / double(steps ? steps : 1);
 }
-BENCHMARK(BM_EngineStep);
 
-void BM_RawBox2DStep(benchmark::State& state) {
-    b2World world({0, -9.81f});
+void BM_EngineStep(benchmark::State& state) {
+    long allocs = 0, steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ef::World world;
+            buildEngineWorld(world);
+            for (int i = 0; i < kWarmup; ++i) world.physics().step();
+            long before = gAllocations.load();
+            state.ResumeTiming();
+            for (int i = 0; i < kSteps; ++i) world.physics().step();
+            state.PauseTiming();
+            allocs += gAllocations.load() - before;
+            steps += kSteps;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_step"] = double(allocs) / double(steps ? steps : 1);
+    state.counters["time_per_step"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond);
+
+void buildRawWorld(b2World& world, bool oneStaticBody) {
+    b2BodyDef origin;
+    b2Body* shared = oneStaticBody ? world.CreateBody(&origin) : nullptr;
     forEachPiece(
         [&](Piece p) {
+            b2PolygonShape box;
+            if (shared) {
+                box.SetAsBox(p.w / 2, p.h / 2, {p.x, p.y}, 0);
+                shared->CreateFixture(&box, 0);
+                return;
+            }
             b2BodyDef def;
             def.position.Set(p.x, p.y);
-            b2PolygonShape box;
             box.SetAsBox(p.w / 2, p.h / 2);
             world.CreateBody(&def)->CreateFixture(&box, 0);
         },
@@ -92,22 +122,52 @@ void BM_RawBox2DStep(benchmark::State& state) {
             world.CreateBody(&def)->CreateFixture(&fd);
         },
         [&](Piece p) {
-            b2BodyDef def;
-            def.position.Set(p.x, p.y);
             b2PolygonShape box;
-            box.SetAsBox(p.w / 2, p.h / 2);
             b2FixtureDef fd;
             fd.shape = &box;
             fd.isSensor = true;
+            if (shared) {
+                box.SetAsBox(p.w / 2, p.h / 2, {p.x, p.y}, 0);
+                shared->CreateFixture(&fd);
+                return;
+            }
+            b2BodyDef def;
+            def.position.Set(p.x, p.y);
+            box.SetAsBox(p.w / 2, p.h / 2);
             world.CreateBody(&def)->CreateFixture(&fd);
         });
-    for (int i = 0; i < 100; ++i) world.Step(0.02f, 8, 3);
-    for (auto _ : state) world.Step(0.02f, 8, 3);
 }
-BENCHMARK(BM_RawBox2DStep);
+
+void rawSteps(benchmark::State& state, bool oneStaticBody) {
+    long steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            b2World world({0, -9.81f});
+            buildRawWorld(world, oneStaticBody);
+            for (int i = 0; i < kWarmup; ++i) world.Step(0.02f, 8, 3);
+            state.ResumeTiming();
+            for (int i = 0; i < kSteps; ++i) world.Step(0.02f, 8, 3);
+            state.PauseTiming();
+            steps += kSteps;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["time_per_step"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_RawBox2DStep(benchmark::State& state) {
+    rawSteps(state, false);
+}
+BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMillisecond);
+
+void BM_RawBox2DStepOneStaticBody(benchmark::State& state) {
+    rawSteps(state, true);
+}
+BENCHMARK(BM_RawBox2DStepOneStaticBody)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runWithRatios(argc, argv, {{"BM_EngineStep", "BM_RawBox2DStep"}});
+    return runWithRatios(argc, argv, {{"BM_EngineStep", "BM_RawBox2DStep"}, {"BM_EngineStep", "BM_RawBox2DStepOneStaticBody"}});
 }

@@ -27,6 +27,7 @@ Physics::Impl::Impl(Physics& p, World& w) : physics(p), world(w), b2(detail::toB
     b2.SetContactListener(this);
     b2BodyDef def;
     anchor = b2.CreateBody(&def);
+    sharedStatic = b2.CreateBody(&def);
     touching.reserve(64);
     previous.reserve(64);
     subs.reserve(128);

@@ -189,7 +189,7 @@ void Physics::Impl::destroyBody(BodyNode& n) {
     } else {
         eraseValue(rigidBodies, &n);
     }
-    b2.DestroyBody(n.body);
+    if (!n.shared) b2.DestroyBody(n.body);
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i].get() == &n) {
             bodies.erase(bodies.begin() + static_cast<long>(i));
@@ -203,22 +203,33 @@ BodyNode& Physics::Impl::hostFor(Collider& c) {
     GameObject& o = c.object();
     if (auto it = holders.find(&o); it != holders.end()) return *it->second;
     auto node = std::make_unique<BodyNode>();
-    b2BodyDef def;
-    def.position = toB2(o.position().xy());
-    def.angle = o.rotation() * kDegToRad;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(node.get());
-    node->body = b2.CreateBody(&def);
+    node->body = sharedStatic;
+    node->shared = true;
     node->owner = &o;
     node->order = ++bodiesMade;
     node->version = o.transformVersion();
     node->scale = o.lossyScale();
-    node->lastPos = def.position;
-    node->lastAngle = def.angle;
+    node->lastPos = toB2(o.position().xy());
+    node->lastAngle = o.rotation() * kDegToRad;
     o.setMoveWatched(true);  // code moving it is then all that needs a look before a step
     BodyNode& ref = *node;
     holders[&o] = &ref;
     bodies.push_back(std::move(node));
     return ref;
+}
+
+void Physics::Impl::unshare(BodyNode& n) {
+    if (!n.shared) return;
+    for (Collider* c : n.colliders) clearParts(*c);
+    GameObject& o = *n.owner;
+    b2BodyDef def;
+    def.position = toB2(o.position().xy());
+    def.angle = o.rotation() * kDegToRad;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&n);
+    n.body = b2.CreateBody(&def);
+    n.shared = false;
+    n.scale = o.lossyScale();
+    for (Collider* c : n.colliders) buildParts(*c);
 }
 
 void Physics::Impl::updateMass(BodyNode& n) {

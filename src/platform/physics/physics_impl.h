@@ -40,8 +40,12 @@ struct ShapePart {
 };
 
 /// A Box2D body: a RigidBody's, or a static holder for the colliders of an object without one.
+/// Holders start on the world's one shared static body, their shapes placed in world coordinates
+/// (Box2D walks every body several times a step, so a level's hundreds of static pieces cost little
+/// only as fixtures of one body); the first time code moves the object it gets a body of its own.
 struct BodyNode {
     b2Body* body = nullptr;
+    bool shared = false;  // body is Physics::Impl::sharedStatic
     GameObject* owner = nullptr;
     RigidBody* rigid = nullptr;  // nullptr: static holder
     uint64_t version = 0;        // owner's transformVersion when last synced either way
@@ -134,7 +138,8 @@ struct Physics::Impl : b2ContactListener {
     Physics& physics;
     World& world;
     b2World b2;
-    b2Body* anchor = nullptr;  // static body at the origin: fixed hinge pins
+    b2Body* anchor = nullptr;        // static body at the origin: fixed hinge pins
+    b2Body* sharedStatic = nullptr;  // static body at the origin: holders never moved by code
     b2DynamicTree triggerTree;
     uint32_t stepIndex = 1;
     Vec2 gravity;
@@ -194,6 +199,8 @@ struct Physics::Impl : b2ContactListener {
     void writeBack();
     void rebuildDirty();
     void wakeAround(detail::BodyNode& n);
+    /// Gives a holder on the shared static body a body of its own at its object's pose.
+    void unshare(detail::BodyNode& n);
 
     // physics_contacts.cpp
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;

@@ -23,10 +23,10 @@ class PartBuilder : public ShapeSink {
         : obj_(c.object()), out_(out), fault_(fault), trigger_(c.isTrigger) {
         Vec3 s = obj_.lossyScale();
         scale_ = {s.x, s.y};
-        own_ = &obj_ == host.owner;
+        own_ = &obj_ == host.owner && !host.shared;
         if (!own_) {
             xf_ = host.body->GetTransform();
-            relRot_ = obj_.rotation() - host.owner->rotation();
+            relRot_ = obj_.rotation() - (host.shared ? 0.0f : host.owner->rotation());
         }
     }
 

@@ -60,6 +60,7 @@ void Physics::Impl::pushTransforms() {
         GameObject& o = *n.owner;
         if (o.transformVersion() != n.version) {
             // Moved by code or by a moving parent: the body follows, keeping its velocity.
+            unshare(n);
             b2Vec2 p = toB2(o.position().xy());
             float a = o.rotation() * kDegToRad;
             n.body->SetTransform(p, a);

@@ -120,6 +120,45 @@ TEST(PhysicsBodies, SleepingBodiesWakeWhenCodeMovesThemOrWhatTheyTouch) {
     }
 }
 
+// Static pieces no code has moved share one Box2D body, their shapes placed in world coordinates;
+// the first move gives the moved one its own body and leaves the others as they were.
+TEST(PhysicsBodies, StaticPiecesKeepTheirShapesAndOneMovedByCodeLeavesTheOthers) {
+    ef::World world;
+    auto& left = wall(world, "left", {-4, -0.5f}, {2, 1});
+    auto& middle = wall(world, "middle", {0, -0.5f}, {2, 1});
+    auto& right = wall(world, "right", {4, -0.5f}, {2, 1});
+    auto& turned = wall(world, "turned", {10, 0}, {2, 2}, 45);
+    auto& scaled = wall(world, "scaled", {14, 0}, {1, 1});
+    scaled.setLocalScale({2, 3, 1});
+    std::vector<ef::GameObject*> crates = {&crate(world, "a", {-4, 0.5f}), &crate(world, "b", {0, 0.5f}),
+                                           &crate(world, "c", {4, 0.5f})};
+    run(world, 60);
+    struct Probe {
+        float x, expectTop;
+        ef::GameObject* object;
+    };
+    for (auto& p : {Probe{10, std::sqrt(2.0f), &turned}, Probe{14, 1.5f, &scaled}, Probe{4.9f, 0, &right}}) {
+        auto hit = world.physics().rayCast({p.x, 10}, {0, -1});
+        ASSERT_TRUE(hit) << p.object->name();
+        EXPECT_EQ(hit->object, p.object);
+        EXPECT_NEAR(hit->point.y, p.expectTop, 1e-4f) << p.object->name();
+    }
+    middle.setPosition({0, -6, 0});
+    run(world, 60);
+    EXPECT_NEAR(crates[0]->position().y, 0.5f, 0.02f);
+    EXPECT_LT(crates[1]->position().y, -4.0f);  // fell onto the moved piece's new place
+    EXPECT_GT(crates[1]->position().y, -5.6f);
+    EXPECT_NEAR(crates[2]->position().y, 0.5f, 0.02f);
+    EXPECT_EQ(logOf(left).count("end"), 0);
+    EXPECT_EQ(logOf(right).count("end"), 0);
+    scaled.setRotation(90);  // turned in place, its scale kept: 3 wide and 2 tall now
+    run(world, 1);
+    auto hit = world.physics().rayCast({14, 10}, {0, -1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &scaled);
+    EXPECT_NEAR(hit->point.y, 1.0f, 1e-4f);
+}
+
 TEST(PhysicsLeaving, HiddenObjectEndsContactsAndComesBackWhereItIs) {
     ef::World world;
     auto& ground = wall(world, "ground", {0, -0.5f}, {20, 1});
