@@ -130,6 +130,7 @@ class Component {
     friend class World;
     GameObject* object_ = nullptr;
     const ClassInfo* class_ = nullptr;
+    const std::type_info* type_ = nullptr;  // the most derived type, set when added to an object
     bool enabled_ = true;
     bool active_ = false;
     bool created_ = false;

@@ -276,6 +276,7 @@ void GameObject::setHandlers(Component& c, uint16_t handlers) {
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
+    c->type_ = &typeid(ref);
     if (!c->class_) c->class_ = Registry::instance().find(std::type_index(typeid(ref)));
     if (c->class_) c->handlers_ = c->class_->handlers;
     if ((handlers_ | c->handlers_) != handlers_) ++handlerGeneration_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -90,9 +91,22 @@ class GameObject {
     /// First component of type T (or derived), or nullptr.
     template <class T>
     T* get() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: comparing the exact type is enough, and much cheaper than a
+            // dynamic_cast walking the class hierarchy (the UI looks up several per object a frame).
+            // The game is one executable, so each type has one type_info object: the address says it.
+            for (auto& c : components_)
+                if (exactType<T>(c.get()) == &typeid(T)) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
+    }
+    /// A component's most derived type (a template, so that Component may still be incomplete here).
+    template <class T, class C>
+    static const std::type_info* exactType(const C* c) {
+        return c->type_;
     }
     /// First component of type T here or in a descendant (shown or not), or nullptr.
     template <class T>

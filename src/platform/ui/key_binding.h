@@ -11,7 +11,7 @@
 
 namespace ef {
 
-class KeyBinding : public Component {
+class KeyBinding final : public Component {
   public:
     /// Key names ("tab", "space", "left", "escape", ...; see keyFromName).
     std::vector<std::string> keys;

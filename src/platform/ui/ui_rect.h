@@ -23,7 +23,7 @@ struct Rect {
 };
 
 /// The root of an interface: UI objects live under it (layer 5).
-class Canvas : public Component {
+class Canvas final : public Component {
   public:
     /// Canvas units that span the whole reference screen.
     Vec2 referenceResolution{1280, 720};
@@ -37,7 +37,7 @@ class Canvas : public Component {
 };
 
 /// The rectangle of a UI object.
-class UiRect : public Component {
+class UiRect final : public Component {
   public:
     /// Lower-left anchor, fraction of the parent's rectangle.
     Vec2 anchorMin{0.5f, 0.5f};

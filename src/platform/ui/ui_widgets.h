@@ -27,7 +27,7 @@ struct FieldTraits<TextAlign> {
 };
 
 /// A text label.
-class Text : public Component {
+class Text final : public Component {
   public:
     /// What the label shows.
     std::string text;
@@ -43,7 +43,7 @@ class Text : public Component {
 };
 
 /// A picture stretched over the object's rectangle.
-class Image : public Component {
+class Image final : public Component {
   public:
     /// The look (picture name) to draw; empty draws a plain rectangle in `color`.
     std::string picture;
@@ -55,7 +55,7 @@ class Image : public Component {
 };
 
 /// A background panel (a coloured or pictured rectangle that takes the pointers over it).
-class Panel : public Component {
+class Panel final : public Component {
   public:
     /// Fill colour (tints the picture when there is one).
     Color color{1, 1, 1, 1};
@@ -67,7 +67,7 @@ class Panel : public Component {
 };
 
 /// A push button: click on a pointer released over the button it went down on.
-class Button : public Component {
+class Button final : public Component {
   public:
     /// A button that is not interactable draws as disabled and gets no click (nor the selection).
     bool interactable = true;
@@ -98,7 +98,7 @@ class Button : public Component {
 };
 
 /// Press and release bindings: pointer down on the object, and up again (wherever the pointer is).
-class PressRelease : public Component {
+class PressRelease final : public Component {
   public:
     /// Called when a pointer (or key, or script) goes down on the object.
     std::vector<Binding> onPress;
@@ -112,7 +112,7 @@ class PressRelease : public Component {
 };
 
 /// A horizontal slider from minValue (left) to maxValue (right); dragging a pointer sets the value.
-class Slider : public Component {
+class Slider final : public Component {
   public:
     /// Value at the right end.
     float maxValue = 1;
@@ -128,7 +128,7 @@ class Slider : public Component {
 };
 
 /// A scroll area: dragging a pointer over it moves the content rectangle, kept covering the area.
-class ScrollArea : public Component {
+class ScrollArea final : public Component {
   public:
     /// The object whose UiRect scrolls (usually a child).
     ObjectRef content;
