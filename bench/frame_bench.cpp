@@ -2,13 +2,14 @@
 // malloc family): a steady frame should make none. And the cost of a bigger level: the same two
 // characters with 16 copies of the level's static terrain against the level as shipped.
 //
-//   BM_LevelFrameIdle        the level standing still (no input), past its first two seconds
+//   BM_LevelFrameIdle        frames 121 to 320 of the level standing still (no input)
 //   BM_LevelFrameMoving      frames 40 to 240 of the level's solution: the ice character runs right,
 //                            jumps the fire pit and climbs the hill
 //   BM_LevelTerrainX1 / X16  the solution's frames 40 to 240 with the shipped terrain / with 15 more
 //                            copies of it beside the level
 //
-// Counters: allocs_per_frame (allocations in the timed frames / timed frames).
+// Each iteration times one whole window of 200 frames on a fresh play. Counters: allocs_per_frame
+// (allocations in the timed frames / timed frames), time_per_frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -83,38 +84,37 @@ class LevelPlay {
     std::string error_;
 };
 
-/// Times frames [first, last] of a level play made by `make`, again and again on fresh plays (built
-/// and run up to `first` untimed), and counts the allocations of the timed frames.
+/// Times frames [first, last] of a level play made by `make`: each iteration builds a fresh play and
+/// runs it up to `first` untimed, then times the whole window, so every iteration costs the same mix of
+/// frames. Counts the allocations of the timed frames.
 template <class Make>
 void timeFrames(benchmark::State& state, Make make, uint64_t first, uint64_t last) {
-    std::unique_ptr<LevelPlay> play;
     long allocations = 0, frames = 0;
-    auto fresh = [&] {
-        play.reset();
-        play = make();
-        if (play->error().empty()) play->runUntil(first - 1);
-    };
-    fresh();
-    if (!play->error().empty()) {
-        state.SkipWithError(play->error().c_str());
-        return;
-    }
     for (auto _ : state) {
-        if (play->frame() >= last) {
-            state.PauseTiming();
-            fresh();
-            state.ResumeTiming();
+        state.PauseTiming();
+        std::unique_ptr<LevelPlay> play = make();
+        if (play->error().empty()) play->runUntil(first - 1);
+        if (!play->error().empty()) {
+            state.SkipWithError(play->error().c_str());
+            break;
         }
+        state.ResumeTiming();
         long before = gAllocations.load(std::memory_order_relaxed);
-        play->runFrame();
+        while (play->frame() < last) play->runFrame();
         allocations += gAllocations.load(std::memory_order_relaxed) - before;
-        ++frames;
+        frames += static_cast<long>(last - first + 1);
+        state.PauseTiming();
+        play.reset();
+        state.ResumeTiming();
     }
+    if (frames == 0) return;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["time_per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LevelFrameIdle(benchmark::State& state) {
-    timeFrames(state, [] { return std::make_unique<LevelPlay>(false, 0); }, 121, UINT64_MAX);
+    timeFrames(state, [] { return std::make_unique<LevelPlay>(false, 0); }, 121, 320);
 }
 BENCHMARK(BM_LevelFrameIdle);
 
