@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <memory>
+
 #include "counting_allocator.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -69,25 +71,38 @@ void buildEngineWorld(ef::World& world) {
         });
 }
 
-void BM_EngineStep(benchmark::State& state) {
+/// Each iteration makes a fresh world (untimed), steps it kWarmup times untimed and times the next
+/// kSteps; the allocations of the timed steps are counted when `countAllocs`.
+template <class Make, class Step>
+void timeSteps(benchmark::State& state, Make make, Step step, bool countAllocs) {
     long allocs = 0, steps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
-            ef::World world;
-            buildEngineWorld(world);
-            for (int i = 0; i < kWarmup; ++i) world.physics().step();
+            auto world = make();
+            for (int i = 0; i < kWarmup; ++i) step(*world);
             long before = gAllocations.load();
             state.ResumeTiming();
-            for (int i = 0; i < kSteps; ++i) world.physics().step();
+            for (int i = 0; i < kSteps; ++i) step(*world);
             state.PauseTiming();
             allocs += gAllocations.load() - before;
             steps += kSteps;
         }
         state.ResumeTiming();
     }
-    state.counters["allocs_per_step"] = double(allocs) / double(steps ? steps : 1);
+    if (countAllocs) state.counters["allocs_per_step"] = double(allocs) / double(steps ? steps : 1);
     state.counters["time_per_step"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_EngineStep(benchmark::State& state) {
+    timeSteps(
+        state,
+        [] {
+            auto world = std::make_unique<ef::World>();
+            buildEngineWorld(*world);
+            return world;
+        },
+        [](ef::World& world) { world.physics().step(); }, true);
 }
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMillisecond);
 
@@ -139,21 +154,14 @@ void buildRawWorld(b2World& world, bool oneStaticBody) {
 }
 
 void rawSteps(benchmark::State& state, bool oneStaticBody) {
-    long steps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            b2World world({0, -9.81f});
-            buildRawWorld(world, oneStaticBody);
-            for (int i = 0; i < kWarmup; ++i) world.Step(0.02f, 8, 3);
-            state.ResumeTiming();
-            for (int i = 0; i < kSteps; ++i) world.Step(0.02f, 8, 3);
-            state.PauseTiming();
-            steps += kSteps;
-        }
-        state.ResumeTiming();
-    }
-    state.counters["time_per_step"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    timeSteps(
+        state,
+        [oneStaticBody] {
+            auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+            buildRawWorld(*world, oneStaticBody);
+            return world;
+        },
+        [](b2World& world) { world.Step(0.02f, 8, 3); }, false);
 }
 
 void BM_RawBox2DStep(benchmark::State& state) {

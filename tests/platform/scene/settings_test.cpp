@@ -41,6 +41,17 @@ class SettingsFile : public ::testing::Test {
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
+    // Writes `content` as the settings file and opens it: the store must start empty, keep the file
+    // aside and log `problem`.
+    void openDamaged(ef::Settings& s, const std::string& content, const std::string& problem) {
+        log.clear();
+        fs::remove(path + ".damaged");
+        write(path, content);
+        s.open(path, &log);
+        EXPECT_TRUE(s.values().empty());
+        EXPECT_EQ(s.damagedCopy(), path + ".damaged");
+        EXPECT_TRUE(logged("settings: " + path + " " + problem)) << (log.lines().empty() ? "" : log.lines()[0]);
+    }
 
     fs::path dir;
     std::string path;
@@ -85,17 +96,10 @@ TEST_F(SettingsFile, DamagedFileIsKeptAsideAndReported) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
-        log.clear();
-        fs::remove(path + ".damaged");
-        write(path, c.content);
         ef::Settings s;
-        s.open(path, &log);
-        EXPECT_TRUE(s.values().empty());
-        EXPECT_EQ(s.damagedCopy(), path + ".damaged");
+        openDamaged(s, c.content, c.problem);
         EXPECT_FALSE(fs::exists(path));
         EXPECT_EQ(read(path + ".damaged"), c.content);  // kept whole
-        EXPECT_TRUE(logged("settings: " + path + " " + c.problem))
-            << (log.lines().empty() ? "" : log.lines()[0]);
         EXPECT_TRUE(logged("kept aside as " + path + ".damaged"));
 
         // The game goes on from empty values and saves a good file again.
@@ -174,15 +178,8 @@ TEST_F(SettingsFile, HostileValuesAreKeptAsideNotFatal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
-        log.clear();
-        fs::remove(path + ".damaged");
-        write(path, c.content);
         ef::Settings s;
-        s.open(path, &log);
-        EXPECT_TRUE(s.values().empty());
-        EXPECT_EQ(s.damagedCopy(), path + ".damaged");
-        EXPECT_TRUE(logged("settings: " + path + " " + c.problem))
-            << (log.lines().empty() ? "" : log.lines()[0]);
+        openDamaged(s, c.content, c.problem);
         // The next start finds no damaged file and starts clean.
         ef::Settings next;
         log.clear();
