@@ -12,6 +12,7 @@
 // (allocations in the timed frames / timed frames), time_per_frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,137 @@ void BM_LevelTerrainX16(benchmark::State& state) {
     timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 15); }, 40, 240);
 }
 BENCHMARK(BM_LevelTerrainX16);
+
+// Every screen a player sees, each with arrow keys moving the focus (or the character) through the
+// timed window: a steady screen should allocate nothing either. Each scenario is a scene, the input
+// that brings it to the screen (untimed) and the window's own input.
+class ScreenPlay {
+  public:
+    ScreenPlay(int build, const std::string& ads, const std::string& script) : player_({}) {
+        std::string err;
+        ads_ = ef::SimulatedAdNetwork::create(ads, err);
+        ef::WorldOptions wo;
+        wo.assetRoot = kAssets;
+        world_ = std::make_unique<ef::World>(wo);
+        world_->setAds(ads_.get());
+        ads_->attach(world_.get());
+        if (err.empty()) err = world_->scenes().loadNow(build);
+        std::vector<ef::ScriptEvent> events;
+        if (err.empty()) err = ef::parseInputScript(script, "screen script", events);
+        player_ = ef::InputScriptPlayer(std::move(events));
+        error_ = err;
+    }
+    ~ScreenPlay() {
+        if (ads_) ads_->attach(nullptr);
+        if (world_) world_->setAds(nullptr);
+        world_.reset();
+    }
+    const std::string& error() const { return error_; }
+    uint64_t frame() const { return frame_; }
+    void runFrame() {
+        player_.feed(*world_, ++frame_);
+        world_->runFrame(kFrame);
+    }
+    void runUntil(uint64_t frame) {
+        while (frame_ < frame) runFrame();
+    }
+    ef::World& world() { return *world_; }
+
+  private:
+    std::unique_ptr<ef::SimulatedAdNetwork> ads_;
+    std::unique_ptr<ef::World> world_;
+    ef::InputScriptPlayer player_;
+    uint64_t frame_ = 0;
+    std::string error_;
+};
+
+/// Arrow presses every 20 frames through [first, last]: down, right, up, left, each held 6 frames.
+std::string arrowWalk(uint64_t first, uint64_t last) {
+    static const char* keys[] = {"down", "right", "up", "left"};
+    std::string s;
+    int k = 0;
+    for (uint64_t f = first; f + 6 <= last; f += 20, ++k) {
+        const char* key = keys[k % 4];
+        s += std::to_string(f) + " key down " + key + "\n" + std::to_string(f + 6) + " key up " + key + "\n";
+    }
+    return s;
+}
+
+std::string readText(const std::string& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+struct Screen {
+    const char* name;
+    int build;
+    const char* ads;
+    std::string reach;  // input that brings the screen up, before `first`
+    uint64_t first, last;
+};
+
+std::vector<Screen> screens() {
+    const std::string menu = "LevelRig/UI/";
+    return {
+        {"splash", 0, "instant", "", 90, 289},
+        {"menu", 1, "instant", "", 60, 259},
+        {"track_choice", 1, "instant", "20 ui click UI/Home/Play\n", 60, 259},
+        {"easy_list", 1, "instant", "20 ui click UI/Home/Play\n30 ui click UI/PopSLM/Box/Easy\n", 60, 259},
+        {"easy_list_page2", 1, "instant",
+         "20 ui click UI/Home/Play\n30 ui click UI/PopSLM/Box/Easy\n40 ui click UI/PopUpSLEasy/Box/NextPage\n", 60,
+         259},
+        {"normal_list", 1, "instant", "20 ui click UI/Home/Play\n30 ui click UI/PopSLM/Box/Normal\n", 60, 259},
+        {"quit_confirmation", 1, "instant", "20 key down escape\n21 key up escape\n", 60, 259},
+        {"pause", 2, "instant", "20 ui click " + menu + "Pause\n", 60, 259},
+        {"revival_offer", 2, "instant", "1 key down right\n60 key up right\n", 240, 439},
+        {"game_over", 2, "offline", "1 key down right\n60 key up right\n", 240, 439},
+        {"victory", 2, "instant", readText(kSolution), 1400, 1599},
+    };
+}
+
+void BM_Screen(benchmark::State& state, const Screen& screen) {
+    long allocations = 0, frames = 0;
+    std::string script = screen.reach + arrowWalk(screen.first, screen.last);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto play = std::make_unique<ScreenPlay>(screen.build, screen.ads, script);
+        if (play->error().empty()) play->runUntil(screen.first - 1);
+        if (play->error().empty() && !play->world().fatalError().empty()) {
+            state.SkipWithError(play->world().fatalError().c_str());
+            break;
+        }
+        if (!play->error().empty()) {
+            state.SkipWithError(play->error().c_str());
+            break;
+        }
+        state.ResumeTiming();
+        long before = gAllocations.load(std::memory_order_relaxed);
+        while (play->frame() < screen.last) play->runFrame();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        frames += static_cast<long>(screen.last - screen.first + 1);
+        state.PauseTiming();
+        play.reset();
+        state.ResumeTiming();
+    }
+    if (frames == 0) return;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["time_per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+[[maybe_unused]] const bool kScreensRegistered = [] {
+    static const std::vector<Screen> all = screens();
+    for (const Screen& s : all)
+        benchmark::RegisterBenchmark((std::string("BM_Screen/") + s.name).c_str(),
+                                     [&s](benchmark::State& st) { BM_Screen(st, s); });
+    return true;
+}();
 
 // A frame of 1,000 objects with trivial components.
 class Spinner : public ef::Component {

@@ -32,6 +32,13 @@ class AudioBackend {
 /// No device: plays nothing, records every request. Non-looping voices end after their clip length.
 class NullAudioBackend : public AudioBackend {
   public:
+    // The records grow with a run; room up front keeps a steady frame's sounds from allocating.
+    NullAudioBackend() {
+        requests.reserve(1024);
+        active.reserve(64);
+        stopped.reserve(1024);
+        voices_.reserve(64);
+    }
     struct Request {
         std::string clip;
         float volume, pitch;

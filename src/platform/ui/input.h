@@ -90,6 +90,9 @@ struct Pointer {
 
 class Input {
   public:
+    // Room for a burst of events, so queueing one allocates nothing in a steady frame.
+    Input() { queue_.reserve(64); }
+
     // --- Reading (components) ---
     bool held(Key k) const { return keys_[idx(k)].held; }
     bool wentDown(Key k) const { return keys_[idx(k)].down; }

@@ -13,6 +13,19 @@ namespace ef {
 
 namespace {
 
+// A panel holds a handful of buttons: an insertion sort keeps equal keys in order like
+// std::stable_sort, without the buffer that one allocates on every call.
+template <class It, class Less>
+void stableSortInPlace(It first, It last, Less less) {
+    for (It i = first; i != last; ++i)
+        for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
+}  // namespace
+
+
+namespace {
+
 template <class T>
 T* activeGet(const GameObject* o) {
     T* c = o ? o->get<T>() : nullptr;
@@ -164,7 +177,7 @@ void UiFocus::update(const Input& input, const std::vector<KeyBinding*>& binding
     for (size_t i = 0; i < candidates_.size(); ++i) reading_.push_back(static_cast<int>(i));
     auto cy = [&](int i) { return centre(candidates_[static_cast<size_t>(i)].rect).y; };
     auto cx = [&](int i) { return centre(candidates_[static_cast<size_t>(i)].rect).x; };
-    std::stable_sort(reading_.begin(), reading_.end(), [&](int a, int b) { return cy(a) < cy(b); });
+    stableSortInPlace(reading_.begin(), reading_.end(), [&](int a, int b) { return cy(a) < cy(b); });
     {
         // Rows first, then x within each row.
         size_t start = 0;
@@ -172,7 +185,7 @@ void UiFocus::update(const Input& input, const std::vector<KeyBinding*>& binding
             size_t end = start + 1;
             float limit = cy(reading_[start]) + candidates_[static_cast<size_t>(reading_[start])].rect.h / 2;
             while (end < reading_.size() && cy(reading_[end]) <= limit) ++end;
-            std::stable_sort(reading_.begin() + static_cast<std::ptrdiff_t>(start),
+            stableSortInPlace(reading_.begin() + static_cast<std::ptrdiff_t>(start),
                              reading_.begin() + static_cast<std::ptrdiff_t>(end),
                              [&](int a, int b) { return cx(a) < cx(b); });
             start = end;
