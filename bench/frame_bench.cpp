@@ -5,8 +5,8 @@
 //   BM_LevelFrameIdle        frames 121 to 320 of the level standing still (no input)
 //   BM_LevelFrameMoving      frames 40 to 240 of the level's solution: the ice character runs right,
 //                            jumps the fire pit and climbs the hill
-//   BM_LevelTerrainX1 / X16  the solution's frames 40 to 240 with the shipped terrain / with 15 more
-//                            copies of it beside the level
+//   BM_LevelTerrainX1 / X16 / X64  the solution's frames 40 to 240 with the shipped terrain / with 15
+//                            or 63 more copies of it (pools included) below the level
 //
 // Each iteration times one whole window of 200 frames on a fresh play. Counters: allocs_per_frame
 // (allocations in the timed frames / timed frames), time_per_frame.
@@ -133,6 +133,11 @@ void BM_LevelTerrainX16(benchmark::State& state) {
     timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 15); }, 40, 240);
 }
 BENCHMARK(BM_LevelTerrainX16);
+
+void BM_LevelTerrainX64(benchmark::State& state) {
+    timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 63); }, 40, 240);
+}
+BENCHMARK(BM_LevelTerrainX64);
 
 // Every screen a player sees, each with arrow keys moving the focus (or the character) through the
 // timed window: a steady screen should allocate nothing either. Each scenario is a scene, the input
@@ -301,5 +306,5 @@ BENCHMARK(BM_TagLookup);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runWithRatios(argc, argv, {{"BM_LevelTerrainX16", "BM_LevelTerrainX1"}});
+    return runWithRatios(argc, argv, {{"BM_LevelTerrainX16", "BM_LevelTerrainX1"}, {"BM_LevelTerrainX64", "BM_LevelTerrainX1"}});
 }

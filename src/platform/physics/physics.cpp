@@ -35,6 +35,7 @@ Physics::Impl::Impl(Physics& p, World& w) : physics(p), world(w), b2(detail::toB
     triggerEvents.reserve(64);
     passing.reserve(64);
     triggerPairs.reserve(256);
+    restingPairs.reserve(256);
     movedColliders.reserve(64);
     movedSerials.reserve(64);
     syncing.reserve(64);

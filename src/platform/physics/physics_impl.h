@@ -66,6 +66,7 @@ struct ColliderNode {
     float relRot = 0;
     Vec3 relScale{1, 1, 1};
     uint32_t movedStep = 0;  // last step in which its shape may have moved
+    uint32_t resting = 0;    // trigger pairs of it parked in Physics::Impl::restingPairs
     bool joined = false;
     bool pending = false;
     bool dirty = false;
@@ -165,6 +166,10 @@ struct Physics::Impl : b2ContactListener {
     // Sorted vectors rather than maps: new pairs must not allocate once the capacity is there.
     std::vector<std::pair<uint64_t, bool>> passing;  // one-way pairs: true while the other passes
     std::vector<detail::TriggerPair> triggerPairs;   // sorted by key
+    // Overlaps whose sides stay put and that no handler hears (terrain on a pool): kept out of the
+    // per-step walk until a side moves, leaves, or gains a handler. Sorted by key.
+    std::vector<detail::TriggerPair> restingPairs;
+    uint32_t restingGeneration = 0;  // GameObject::handlerGeneration() the parked pairs were checked at
     std::vector<detail::TriggerEvent> triggerEvents;
     // The event being delivered; npos while none is.
     size_t contactCursor = SIZE_MAX, triggerCursor = SIZE_MAX;
@@ -219,6 +224,9 @@ struct Physics::Impl : b2ContactListener {
     /// Notes that c's shape may have moved in this step: its trigger overlaps are tested again.
     void markMoved(Collider& c);
     void confirm(Collider& x, Collider& y);
+    /// Moves parked pairs back into the walk: those of moved colliders, and those that gained a handler.
+    void wakeRestingPairs();
+    void park(const detail::TriggerPair& p);
     bool confirmed(uint64_t key) const;
     /// The one-way decision of a pair, or nullptr when none was made.
     bool* passingOf(uint64_t key);

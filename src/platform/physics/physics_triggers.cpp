@@ -127,9 +127,44 @@ void Physics::Impl::moveProxies(Collider& c) {
         }
 }
 
+void Physics::Impl::park(const detail::TriggerPair& p) {
+    restingPairs.insert(findPair(restingPairs, p.key), p);
+    ++nodeOf(*p.a).resting;
+    ++nodeOf(*p.b).resting;
+}
+
+void Physics::Impl::wakeRestingPairs() {
+    if (restingPairs.empty()) return;
+    uint32_t generation = GameObject::handlerGeneration();
+    bool recheck = generation != restingGeneration;
+    restingGeneration = generation;
+    bool any = recheck;
+    for (Collider* c : movedColliders) any = any || nodeOf(*c).resting > 0;
+    if (!any) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < restingPairs.size(); ++i) {
+        detail::TriggerPair p = restingPairs[i];
+        bool wake = moved(*p.a) || moved(*p.b);
+        if (!wake && recheck) {
+            p.heard = detail::hears(*p.a, EventKind::Persist, true) || detail::hears(*p.b, EventKind::Persist, true);
+            p.heardAt = generation;
+            wake = p.heard;
+        }
+        if (!wake) {
+            restingPairs[kept++] = p;
+            continue;
+        }
+        --nodeOf(*p.a).resting;
+        --nodeOf(*p.b).resting;
+        triggerPairs.insert(findPair(triggerPairs, p.key), p);
+    }
+    restingPairs.resize(kept);
+}
+
 void Physics::Impl::updateTriggers() {
     std::sort(movedColliders.begin(), movedColliders.end(),
               [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+    wakeRestingPairs();
     for (Collider* c : movedColliders)
         if (c->isTrigger) moveProxies(*c);
 
@@ -183,7 +218,10 @@ void Physics::Impl::updateTriggers() {
         }
         if (kind == EventKind::Begin || p.heard)
             triggerEvents.push_back({kind, p.key, p.a, p.b, epochOf(*p.a), epochOf(*p.b)});
-        triggerPairs[kept++] = p;
+        if (kind == EventKind::Persist && !p.heard && !sideMoved)
+            park(p);
+        else
+            triggerPairs[kept++] = p;
     }
     triggerPairs.resize(kept);
 }
@@ -226,6 +264,21 @@ void Physics::Impl::endTriggersOf(Collider& c, bool sendEvents) {
         if (epochOf(*e.a) != e.epochA || epochOf(*e.b) != e.epochB) continue;
         e.sent = true;
         if (sendEvents) sendTrigger(EventKind::End, *triggerEvents[i].a, *triggerEvents[i].b);
+    }
+    // Parked pairs first go back into the walk, so the exits below go out in one order.
+    if (nodeOf(c).resting > 0) {
+        size_t kept = 0;
+        for (size_t i = 0; i < restingPairs.size(); ++i) {
+            detail::TriggerPair p = restingPairs[i];
+            if (p.a != &c && p.b != &c) {
+                restingPairs[kept++] = p;
+                continue;
+            }
+            --nodeOf(*p.a).resting;
+            --nodeOf(*p.b).resting;
+            triggerPairs.insert(findPair(triggerPairs, p.key), p);
+        }
+        restingPairs.resize(kept);
     }
     for (;;) {
         auto it = std::find_if(triggerPairs.begin(), triggerPairs.end(),

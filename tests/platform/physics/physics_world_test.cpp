@@ -244,6 +244,85 @@ TEST(PhysicsTriggers, BodyRestingInsideAnAreaStaysEachStepAndLeavesWhenHidden) {
     EXPECT_EQ(logOf(area).story(), "enter stay exit");
 }
 
+/// Hears a trigger's enter and exit only, so an overlap that stays put is parked out of the step.
+class EnterExitLog : public ef::Component {
+  public:
+    static void describe(ef::ClassBuilder<EnterExitLog>&) {}
+    std::string story;
+    void onTriggerEnter(const ef::TriggerContact&) override { story += "enter "; }
+    void onTriggerExit(const ef::TriggerContact&) override { story += "exit "; }
+};
+EF_COMPONENT(EnterExitLog);
+
+// A static block resting in a static pool: the overlap is set aside while nothing moves, and every way
+// it can end still ends it once, at the step it happens.
+TEST(PhysicsTriggers, AnOverlapAtRestStillEndsEveryWay) {
+    struct Case {
+        const char* name;
+        bool poolActs;  // the pool ends it (the block listens), else the block does (the pool listens)
+        std::function<void(ef::GameObject& block, ef::GameObject& pool)> end;
+    };
+    std::vector<Case> cases = {
+        {"block moved out by code", false, [](auto& b, auto&) { b.setPosition({10, 0, 0}); }},
+        {"block removed", false, [](auto& b, auto&) { b.world().remove(b); }},
+        {"block's shape moved away", false,
+         [](auto& b, auto&) {
+             auto* box = b.template get<ef::BoxCollider>();
+             box->offset = {6, 0};
+             box->refresh();
+         }},
+        {"pool hidden", true, [](auto&, auto& p) { p.setShown(false); }},
+        {"pool's collider disabled", true,
+         [](auto&, auto& p) { p.template get<ef::BoxCollider>()->setEnabled(false); }},
+    };
+    for (auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ef::World world;
+        auto& pool = world.createObject("pool");
+        pool.add<ef::BoxCollider>().size = {4, 2};
+        pool.get<ef::BoxCollider>()->isTrigger = true;
+        auto& block = world.createObject("block");
+        block.setPosition({0.5f, 0, 0});
+        block.add<ef::BoxCollider>().size = {1, 1};
+        auto& log = (tc.poolActs ? block : pool).add<EnterExitLog>();
+        run(world, 120);
+        EXPECT_EQ(log.story, "enter ");
+        tc.end(block, pool);
+        run(world, 2);
+        EXPECT_EQ(log.story, "enter exit ");
+    }
+    // Moved back in, it enters again: the pair was dropped, not left parked.
+    ef::World world;
+    auto& pool = world.createObject("pool");
+    pool.add<ef::BoxCollider>().size = {4, 2};
+    pool.get<ef::BoxCollider>()->isTrigger = true;
+    auto& block = world.createObject("block");
+    block.add<ef::BoxCollider>().size = {1, 1};
+    auto& log = block.add<EnterExitLog>();
+    for (float x : {10.0f, 0.0f, 10.0f}) {
+        run(world, 120);
+        block.setPosition({x, 0, 0});
+    }
+    run(world, 2);
+    EXPECT_EQ(log.story, "enter exit enter exit ");
+}
+
+TEST(PhysicsTriggers, AnOverlapAtRestIsHeardOnceAHandlerForStayingComes) {
+    ef::World world;
+    auto& pool = world.createObject("pool");
+    pool.add<ef::BoxCollider>().size = {4, 2};
+    pool.get<ef::BoxCollider>()->isTrigger = true;
+    auto& block = world.createObject("block");
+    block.add<ef::BoxCollider>().size = {1, 1};
+    run(world, 120);
+    auto& log = block.add<EventLog>();
+    run(world, 6);
+    EXPECT_EQ(log.count("stay"), 5);  // one per step from the first step it listens
+    block.setPosition({10, 0, 0});
+    run(world, 2);
+    EXPECT_EQ(log.story(), "stay exit");
+}
+
 TEST(PhysicsJoints, HingeLimitsHold) {
     for (bool limits : {true, false}) {
         SCOPED_TRACE(limits ? "limited" : "free");
