@@ -43,7 +43,7 @@ void forEachPiece(F&& staticBox, auto&& ball, auto&& area) {
     for (int i = 0; i < 30; ++i) area(Piece{-17.0f + (i % 10) * 3.5f, 1.5f + (i / 10) * 4, 1.5f, 1.5f});
 }
 
-constexpr int kWarmup = 100;
+constexpr int kWarmup = 100;  // also long enough for resting boxes to fall asleep (0.5 s at rest)
 constexpr int kSteps = 250;
 
 void buildEngineWorld(ef::World& world) {
@@ -174,8 +174,90 @@ void BM_RawBox2DStepOneStaticBody(benchmark::State& state) {
 }
 BENCHMARK(BM_RawBox2DStepOneStaticBody)->Unit(benchmark::kMillisecond);
 
+// 100 boxes asleep on a floor, against the floor alone, through the engine and in Box2D alone: what
+// the sleeping boxes add to a step on each side (the goal: the engine's addition at most 2 x Box2D's).
+constexpr int kBoxes = 100;
+
+void buildEngineBoxes(ef::World& world, int boxes) {
+    for (int i = 0; i < 130; ++i) {
+        auto& o = world.createObject("floor");
+        o.setPosition({i * 1.0f - 65, -0.5f, 0});
+        o.add<ef::BoxCollider>().size = {1, 1};
+    }
+    for (int i = 0; i < boxes; ++i) {
+        auto& o = world.createObject("box");
+        o.setPosition({i * 1.25f - 62, 0.4f, 0});
+        o.add<ef::RigidBody>();
+        o.add<ef::BoxCollider>().size = {0.8f, 0.8f};
+    }
+}
+
+void buildRawBoxes(b2World& world, int boxes) {
+    b2BodyDef origin;
+    b2Body* floor = world.CreateBody(&origin);
+    for (int i = 0; i < 130; ++i) {
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f, {i * 1.0f - 65, -0.5f}, 0);
+        floor->CreateFixture(&box, 0);
+    }
+    for (int i = 0; i < boxes; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(i * 1.25f - 62, 0.4f);
+        b2PolygonShape box;
+        box.SetAsBox(0.4f, 0.4f);
+        b2FixtureDef fd;
+        fd.shape = &box;
+        fd.density = 1;
+        fd.friction = 0.4f;
+        world.CreateBody(&def)->CreateFixture(&fd);
+    }
+}
+
+void engineBoxes(benchmark::State& state, int boxes) {
+    timeSteps(
+        state,
+        [boxes] {
+            auto world = std::make_unique<ef::World>();
+            buildEngineBoxes(*world, boxes);
+            return world;
+        },
+        [](ef::World& world) { world.physics().step(); }, true);
+}
+
+void rawBoxes(benchmark::State& state, int boxes) {
+    timeSteps(
+        state,
+        [boxes] {
+            auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+            buildRawBoxes(*world, boxes);
+            return world;
+        },
+        [](b2World& world) { world.Step(0.02f, 8, 3); }, false);
+}
+
+void BM_EngineSleepingBoxes(benchmark::State& state) {
+    engineBoxes(state, kBoxes);
+}
+BENCHMARK(BM_EngineSleepingBoxes)->Unit(benchmark::kMicrosecond);
+void BM_EngineFloorAlone(benchmark::State& state) {
+    engineBoxes(state, 0);
+}
+BENCHMARK(BM_EngineFloorAlone)->Unit(benchmark::kMicrosecond);
+void BM_RawBox2DSleepingBoxes(benchmark::State& state) {
+    rawBoxes(state, kBoxes);
+}
+BENCHMARK(BM_RawBox2DSleepingBoxes)->Unit(benchmark::kMicrosecond);
+void BM_RawBox2DFloorAlone(benchmark::State& state) {
+    rawBoxes(state, 0);
+}
+BENCHMARK(BM_RawBox2DFloorAlone)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runWithRatios(argc, argv, {{"BM_EngineStep", "BM_RawBox2DStep"}, {"BM_EngineStep", "BM_RawBox2DStepOneStaticBody"}});
+    return runWithRatios(argc, argv,
+                         {{"BM_EngineStep", "BM_RawBox2DStep"}, {"BM_EngineStep", "BM_RawBox2DStepOneStaticBody"}},
+                         {{"BM_EngineSleepingBoxes", "BM_EngineFloorAlone", "BM_RawBox2DSleepingBoxes",
+                           "BM_RawBox2DFloorAlone"}});
 }

@@ -1,10 +1,12 @@
 #pragma once
 // A console reporter that also prints, after all runs, the ratio of two benchmarks' times per
-// iteration: "ratio BM_A / BM_B = 1.07" (with --benchmark_repetitions, of the medians). Pairs whose
-// sides were filtered out are left out.
+// iteration: "ratio BM_A / BM_B = 1.07" (with --benchmark_repetitions, of the medians), and of two
+// added costs: "ratio (BM_A - BM_B) / (BM_C - BM_D) = 1.5", what one thing adds on each side. Lines
+// whose benchmarks were filtered out are left out.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,7 +15,9 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : pairs_(std::move(pairs)) {}
+    using Added = std::array<std::string, 4>;
+    explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs, std::vector<Added> added = {})
+        : pairs_(std::move(pairs)), added_(std::move(added)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
@@ -37,6 +41,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
             std::printf("ratio %s / %s = %.2f (CPU time per iteration%s)\n", top.c_str(), bottom.c_str(), t / b,
                         median_.count(top) && median_.count(bottom) ? ", medians of the repetitions" : "");
         }
+        for (auto& [a, b, c, d] : added_) {
+            double ta = time(a), tb = time(b), tc = time(c), td = time(d);
+            if (ta <= 0 || tb <= 0 || tc <= 0 || td <= 0 || tc <= td) continue;
+            std::printf("ratio (%s - %s) / (%s - %s) = %.2f (added CPU time per iteration: %.4g / %.4g)\n",
+                        a.c_str(), b.c_str(), c.c_str(), d.c_str(), (ta - tb) / (tc - td), (ta - tb),
+                        (tc - td));
+        }
         std::fflush(stdout);
     }
 
@@ -49,15 +60,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     std::vector<std::pair<std::string, std::string>> pairs_;
+    std::vector<Added> added_;
     std::map<std::string, std::pair<double, int>> cpu_;  // summed over repetitions
     std::map<std::string, double> median_;
 };
 
 /// main() for a benchmark program that reports ratios.
-inline int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs) {
+inline int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs,
+                         std::vector<RatioReporter::Added> added = {}) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(std::move(pairs));
+    RatioReporter reporter(std::move(pairs), std::move(added));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -162,27 +162,67 @@ void Physics::Impl::forgetPassing(uint64_t key) {
     if (pos != passing.end() && pos->first == key) passing.erase(pos);
 }
 
+void Physics::Impl::addSubContact(b2Contact* k) {
+    if (!k->IsTouching()) return;
+    detail::PartTag* ta = &tagOf(k->GetFixtureA());
+    detail::PartTag* tb = &tagOf(k->GetFixtureB());
+    int ia = k->GetChildIndexA(), ib = k->GetChildIndexB();
+    bool flipped = ta->collider->serial() > tb->collider->serial();
+    if (flipped) std::swap(ta, tb), std::swap(ia, ib);
+    uint64_t order = uint64_t(ta->part) << 48 | uint64_t(ia & 0xffff) << 32 | uint64_t(tb->part) << 16 |
+                     uint64_t(ib & 0xffff);
+    subs.push_back({detail::pairKey(*ta->collider, *tb->collider), order, k, flipped});
+}
+
 void Physics::Impl::gatherContacts() {
+    // Box2D leaves a contact between bodies that are not awake (asleep or static) as it was, so such
+    // pairs carry over from the last step unless a collider of theirs was moved or rebuilt; only the
+    // contacts of awake bodies are read again. A pile of sleeping crates then costs next to nothing.
+    auto frozen = [&](const Collider& c) { return !nodeOf(c).host->body->IsAwake() && !moved(c); };
+    auto carries = [&](const PairContact& p) {
+        return frozen(*p.a) && frozen(*p.b) && p.epochA == epochOf(*p.a) && p.epochB == epochOf(*p.b);
+    };
     subs.clear();
-    for (b2Contact* k = b2.GetContactList(); k; k = k->GetNext()) {
-        if (!k->IsTouching()) continue;
-        detail::PartTag* ta = &tagOf(k->GetFixtureA());
-        detail::PartTag* tb = &tagOf(k->GetFixtureB());
-        int ia = k->GetChildIndexA(), ib = k->GetChildIndexB();
-        bool flipped = ta->collider->serial() > tb->collider->serial();
-        if (flipped) std::swap(ta, tb), std::swap(ia, ib);
-        uint64_t order = uint64_t(ta->part) << 48 | uint64_t(ia & 0xffff) << 32 | uint64_t(tb->part) << 16 |
-                         uint64_t(ib & 0xffff);
-        subs.push_back({detail::pairKey(*ta->collider, *tb->collider), order, k, flipped});
+    for (detail::BodyNode* n : rigidBodies) {
+        b2Body* body = n->body;
+        if (!body->IsAwake()) continue;
+        for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+            // A contact of two awake bodies is read once, from the one made first.
+            b2Body* other = e->other;
+            if (other->IsAwake() && reinterpret_cast<detail::BodyNode*>(other->GetUserData().pointer)->order < n->order)
+                continue;
+            addSubContact(e->contact);
+        }
+    }
+    // Contacts of colliders moved or rebuilt on bodies that are not awake.
+    for (Collider* c : movedColliders) {
+        b2Body* body = nodeOf(*c).host->body;
+        if (body->IsAwake()) continue;
+        for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
+            b2Contact* k = e->contact;
+            Collider* ca = tagOf(k->GetFixtureA()).collider;
+            Collider* cb = tagOf(k->GetFixtureB()).collider;
+            if (ca != c && cb != c) continue;
+            Collider* other = ca == c ? cb : ca;
+            // Read once: from the awake side's loop above, or from the moved collider made first.
+            if (e->other->IsAwake() || (moved(*other) && !nodeOf(*other).host->body->IsAwake() &&
+                                        other->serial() < c->serial()))
+                continue;
+            addSubContact(k);
+        }
     }
     std::sort(subs.begin(), subs.end(), [](const detail::SubContact& x, const detail::SubContact& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
 
     touching.clear();
+    size_t kept = 0;  // cursor into last step's pairs, sorted by key like the pairs read here
     for (size_t i = 0; i < subs.size();) {
         size_t end = i;
         while (end < subs.size() && subs[end].key == subs[i].key) ++end;
+        for (; kept < previous.size() && previous[kept].key < subs[i].key; ++kept)
+            if (carries(previous[kept])) touching.push_back(previous[kept]);
+        if (kept < previous.size() && previous[kept].key == subs[i].key) ++kept;
         PairContact p;
         p.key = subs[i].key;
         b2Contact* first = subs[i].contact;
@@ -231,6 +271,8 @@ void Physics::Impl::gatherContacts() {
         touching.push_back(p);
         i = end;
     }
+    for (; kept < previous.size(); ++kept)
+        if (carries(previous[kept])) touching.push_back(previous[kept]);
 
     contactEvents.clear();
     size_t i = 0, j = 0;
@@ -244,8 +286,11 @@ void Physics::Impl::gatherContacts() {
             contactEvents.push_back({EventKind::Begin, touching[j++]});
         } else {
             touching[j].announced = previous[i].announced;
-            contactEvents.push_back(
-                {previous[i].announced ? EventKind::Persist : EventKind::Begin, touching[j]});
+            // A pair staying in touch goes out only to objects with a handler for it.
+            EventKind kind = previous[i].announced ? EventKind::Persist : EventKind::Begin;
+            if (kind == EventKind::Begin || detail::hears(*touching[j].a, kind, false) ||
+                detail::hears(*touching[j].b, kind, false))
+                contactEvents.push_back({kind, touching[j]});
             ++i, ++j;
         }
     }

@@ -210,6 +210,7 @@ struct Physics::Impl : b2ContactListener {
     // physics_contacts.cpp
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     void gatherContacts();
+    void addSubContact(b2Contact* k);
     void deliverContacts();
     void endContactsOf(Collider& c, bool sendEvents);
     bool objectsTouch(const GameObject& a, const GameObject& b) const;
