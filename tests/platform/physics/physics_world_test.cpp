@@ -323,6 +323,46 @@ TEST(PhysicsTriggers, AnOverlapAtRestIsHeardOnceAHandlerForStayingComes) {
     EXPECT_EQ(log.story(), "stay exit");
 }
 
+// A crate asleep on the floor: its contact is carried from step to step, not read again, and still
+// ends the step something changes it.
+TEST(PhysicsContacts, ASleepingCrateKeepsItsContactUntilSomethingChangesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(ef::GameObject& crate, ef::GameObject& floor)> change;
+    };
+    std::vector<Case> cases = {
+        {"floor removed", [](auto&, auto& f) { f.world().remove(f); }},
+        {"floor moved away by code", [](auto&, auto& f) { f.setPosition({40, -0.5f, 0}); }},
+        {"floor's collider disabled", [](auto&, auto& f) { f.template get<ef::BoxCollider>()->setEnabled(false); }},
+        {"crate's shape moved off the floor", [](auto& c, auto&) {
+             auto* box = c.template get<ef::BoxCollider>();
+             box->offset = {0, 3};
+             box->refresh();
+         }},
+    };
+    for (auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ef::World world;
+        auto& floor = world.createObject("floor");
+        floor.setPosition({0, -0.5f, 0});
+        floor.add<ef::BoxCollider>().size = {20, 1};
+        auto& box = crate(world, "box", {0, 0.5f});
+        run(world, 240);  // asleep by now
+        auto& log = logOf(box);
+        const Heard* last = log.last("persist");
+        ASSERT_NE(last, nullptr);
+        ef::ContactPoint before = last->points[0];
+        int persists = log.count("persist");
+        run(world, 6);
+        EXPECT_EQ(log.count("persist"), persists + 5);  // one per step while asleep
+        EXPECT_EQ(log.last("persist")->points[0].point.x, before.point.x);
+        EXPECT_EQ(log.last("persist")->points[0].normal.y, 1);
+        tc.change(box, floor);
+        run(world, 2);
+        EXPECT_EQ(log.story(), "begin persist end");
+    }
+}
+
 TEST(PhysicsJoints, HingeLimitsHold) {
     for (bool limits : {true, false}) {
         SCOPED_TRACE(limits ? "limited" : "free");
