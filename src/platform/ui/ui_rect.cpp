@@ -39,19 +39,20 @@ struct UiRect::Layout {
     float ssx, ssy;
 };
 
-namespace {
-struct Frame {
+struct UiRect::Frame {
     float w, h;  // parent rectangle, canvas units, y up, lower-left corner at 0
     float ox, oy, sx, sy;
 };
 
-// The rectangle the children of `parent` are laid out in, with its map to the screen.
-Frame parentFrame(const GameObject* parent) {
+// The rectangle the children of `parent` are laid out in, with its map to the screen. Each rectangle
+// up the chain is laid out once, so a deep panel costs its depth, not twice that per level.
+UiRect::Frame UiRect::parentFrame(const GameObject* parent) {
     for (const GameObject* p = parent; p; p = p->parent()) {
         if (const UiRect* r = p->get<UiRect>()) {
             // Children live in the parent's own unscaled rectangle; its scale applies to them.
-            Rect s = r->screenRect();
-            Vec2 k = r->screenScale();
+            Layout l = r->layout();
+            Rect s = screenOf(l);
+            Vec2 k{l.psx * l.ssx, l.psy * l.ssy};
             float w = k.x != 0 ? s.w / k.x : 0, h = k.y != 0 ? s.h / k.y : 0;
             return {w, h, s.x, s.y + s.h, k.x, k.y};
         }
@@ -63,7 +64,10 @@ Frame parentFrame(const GameObject* parent) {
     }
     return {kRefWidth, kRefHeight, 0, kRefHeight, 1, 1};
 }
-}  // namespace
+
+Rect UiRect::screenOf(const Layout& l) {
+    return {l.ox + l.psx * l.x0, l.oy - l.psy * (l.y0 + l.h), l.psx * l.w, l.psy * l.h};
+}
 
 UiRect::Layout UiRect::layout() const {
     Frame f = parentFrame(object().parent());
@@ -79,8 +83,7 @@ UiRect::Layout UiRect::layout() const {
 }
 
 Rect UiRect::screenRect() const {
-    Layout l = layout();
-    return {l.ox + l.psx * l.x0, l.oy - l.psy * (l.y0 + l.h), l.psx * l.w, l.psy * l.h};
+    return screenOf(layout());
 }
 
 Vec2 UiRect::screenScale() const {

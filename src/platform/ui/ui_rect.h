@@ -61,7 +61,10 @@ class UiRect final : public Component {
 
   private:
     struct Layout;
+    struct Frame;
     Layout layout() const;
+    static Frame parentFrame(const GameObject* parent);
+    static Rect screenOf(const Layout& l);
 };
 
 }  // namespace ef
