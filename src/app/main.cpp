@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
         if (assetsGiven)
             std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
         else
-            std::fprintf(stderr, "emberfrost: the game's assets are missing: '%s' is not a folder (reinstall the game or give --assets DIR)\n",
+            std::fprintf(stderr,
+                         "emberfrost: the game's assets are missing: '%s' is not a folder (reinstall the "
+                         "game or give --assets DIR)\n",
                          options.assetRoot.c_str());
         return 1;
     }

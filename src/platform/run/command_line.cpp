@@ -90,7 +90,8 @@ std::string checkAssetRoot(const std::string& root) {
     return "--assets: '" + root + "' is not a folder";
 }
 
-std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help, bool& version) {
+std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help,
+                             bool& version) {
     help = false;
     version = false;
     bool sceneGiven = false;

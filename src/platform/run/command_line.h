@@ -11,7 +11,8 @@ namespace ef {
 /// Parses the arguments after the program name into `out`. `help` is set by --help, `version` by
 /// --version (either one skips the checks of how the other options combine). Returns the error
 /// (naming the argument), empty on success.
-std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help, bool& version);
+std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help,
+                             bool& version);
 inline std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help) {
     bool version = false;
     return parseCommandLine(args, out, help, version);

@@ -5,9 +5,9 @@
 
 namespace ef {
 
-/// The icon at `size` x `size` pixels (clamped to 16 to 1024): the fire and the ice character cheering side by
-/// side, each in its glow, before the menu's night sky on a rounded tile; transparent outside the
-/// tile. Sizes under 256 are composed at 256 or more and averaged down, so small icons stay crisp.
+/// The icon at `size` x `size` pixels (clamped to 16 to 1024): the fire and the ice character cheering side
+/// by side, each in its glow, before the menu's night sky on a rounded tile; transparent outside the tile.
+/// Sizes under 256 are composed at 256 or more and averaged down, so small icons stay crisp.
 paint::Image paintAppIcon(int size);
 
 }  // namespace ef
