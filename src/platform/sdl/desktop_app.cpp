@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -138,7 +139,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     auto painting = std::make_shared<LookPainting>();
     painting->start(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
     // The window's icon (title bar, task switcher) is the installed one, painted meanwhile.
-    auto icon = std::async(std::launch::async, [] { return paintAppIcon(kWindowIconSize).argb(); });
+    icon_ = std::async(std::launch::async, [] { return paintAppIcon(kWindowIconSize).argb(); });
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -204,7 +205,6 @@ std::string DesktopApp::start(const RunOptions& options) {
                 ? world_->scenes().loadNow(options.build.value_or(0))
                 : world_->scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));
     if (!error.empty()) return error;
-    setWindowIcon(window_, icon.get());
     pacer_.start(clock_.now());
     return {};
 }
@@ -270,6 +270,8 @@ bool DesktopApp::frame() {
     SDL_RenderPresent(sdl_);
     if (glFinish_) glFinish_();
     if (clock_.presented) clock_.presented();
+    if (icon_.valid() && icon_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        setWindowIcon(window_, icon_.get());
     if (world_->services().quitRequested()) return false;
     if (!world_->fatalError().empty()) {
         std::fprintf(stderr, "emberfrost: %s\n", world_->fatalError().c_str());
