@@ -1,6 +1,8 @@
 #include "platform/run/command_line.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace ef {
 
@@ -29,10 +31,12 @@ std::string usageText() {
            "  --dump PATH         write the world as JSON after the last frame\n"
            "  --screenshot PATH   write a PNG of the last frame\n"
            "  --ads MODE          simulated ad network: offline, instant, normal (default) or flaky\n"
-           "  --assets DIR        asset root (default: ./assets, else the source tree's)\n"
+           "  --assets DIR        asset root (default: the installed game's, else ./assets, else the\n"
+           "                      source tree's)\n"
            "  --windowed          window mode (default)\n"
            "  --fullscreen        full-screen window (F11 switches while playing)\n"
            "  --mute              no sound\n"
+           "  --version           the version number\n"
            "  --help              this text\n"
            "keys in a window:\n"
            "  arrows or WASD      run and jump; on a panel, move the focus (Tab too)\n"
@@ -43,10 +47,38 @@ std::string usageText() {
            "                      X or Y swaps, B is back, Start pauses\n";
 }
 
-std::string defaultAssetRoot() {
+std::string versionText() {
+    return "emberfrost " EF_VERSION "\n";
+}
+
+std::string executablePath() {
     std::error_code ec;
-    if (std::filesystem::is_directory("assets", ec)) return "assets";
-    return EF_SOURCE_DIR "/assets";
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+std::string defaultAssetRoot(const std::string& executable) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // An installed game keeps its assets beside its own folder (bin/../share/emberfrost), whatever the
+    // working folder; the build list marks a real asset root rather than a stray folder of that name.
+    fs::path installed;
+    if (!executable.empty()) {
+        installed = (fs::path(executable).parent_path() / EF_ASSETS_FROM_BINDIR).lexically_normal();
+        if (fs::is_regular_file(installed / "scenes" / "build.json", ec)) return installed.string();
+    }
+    if (fs::is_directory("assets", ec)) return "assets";
+    // Only a game run from its build folder falls back on the source tree; an installed one names the
+    // folder it is missing, which is what a player needs to hear.
+    if (installed.empty()) return EF_SOURCE_DIR "/assets";
+    fs::path exe = fs::weakly_canonical(executable, ec), build = fs::weakly_canonical(EF_BUILD_DIR, ec);
+    auto [b, e] = std::mismatch(build.begin(), build.end(), exe.begin(), exe.end());
+    if (!ec && b == build.end()) return EF_SOURCE_DIR "/assets";
+    return installed.string();
+}
+
+std::string defaultAssetRoot() {
+    return defaultAssetRoot(executablePath());
 }
 
 std::string checkAssetRoot(const std::string& root) {
@@ -58,8 +90,10 @@ std::string checkAssetRoot(const std::string& root) {
     return "--assets: '" + root + "' is not a folder";
 }
 
-std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help) {
+std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& out, bool& help,
+                             bool& version) {
     help = false;
+    version = false;
     bool sceneGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -71,6 +105,8 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
         std::string v, err;
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--version") {
+            version = true;
         } else if (a == "--headless") {
             out.headless = true;
         } else if (a == "--windowed") {
@@ -115,6 +151,7 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
             return "unknown argument '" + a + "' (see --help)";
         }
     }
+    if (help || version) return {};
     if (sceneGiven && out.build) return "--scene and --build name two scenes; give one";
     if (out.headless && !out.recordPath.empty())
         return "--record records a window session; a headless run replays one with --input";

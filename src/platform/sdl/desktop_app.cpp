@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/run/command_line.h"
 #include "platform/run/headless.h"
 #include "platform/scene/scenes.h"
+#include "platform/sdl/app_icon.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -36,6 +39,16 @@ std::string defaultSettingsPath(const char* xdgDataHome, const char* home) {
 }
 
 namespace {
+
+constexpr int kWindowIconSize = 64;
+
+void setWindowIcon(SDL_Window* window, std::vector<uint32_t> argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kWindowIconSize, kWindowIconSize, 32,
+                                                        kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);  // SDL keeps a copy
+    SDL_FreeSurface(s);
+}
 
 std::string settingsPathFor(const RunOptions& o) {
     if (!o.settingsPath.empty()) return o.settingsPath;
@@ -125,6 +138,8 @@ std::string DesktopApp::start(const RunOptions& options) {
     // up; the first frame paints any they have not reached.
     auto painting = std::make_shared<LookPainting>();
     painting->start(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    // The window's icon (title bar, task switcher) is the installed one, painted meanwhile.
+    icon_ = std::async(std::launch::async, [] { return paintAppIcon(kWindowIconSize).argb(); });
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -255,6 +270,8 @@ bool DesktopApp::frame() {
     SDL_RenderPresent(sdl_);
     if (glFinish_) glFinish_();
     if (clock_.presented) clock_.presented();
+    if (icon_.valid() && icon_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        setWindowIcon(window_, icon_.get());
     if (world_->services().quitRequested()) return false;
     if (!world_->fatalError().empty()) {
         std::fprintf(stderr, "emberfrost: %s\n", world_->fatalError().c_str());

@@ -2,8 +2,11 @@
 // The windowed game: SDL set-up, the world, and one frame at a time. runDesktop drives it; the start-up
 // benchmark times it.
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -80,6 +83,9 @@ class DesktopApp {
     InputRecorder recorder_;
     uint64_t frames_ = 0;
     bool quit_ = false;
+    /// The window icon's pixels, painted on a worker; set on the window once ready, after a present,
+    /// so it never holds up the first frame.
+    std::future<std::vector<uint32_t>> icon_;
 };
 
 }  // namespace ef
