@@ -30,6 +30,7 @@ Physics::Impl::Impl(Physics& p, World& w) : physics(p), world(w), b2(detail::toB
     sharedStatic = b2.CreateBody(&def);
     touching.reserve(64);
     previous.reserve(64);
+    restingContacts.reserve(256);
     subs.reserve(128);
     contactEvents.reserve(64);
     triggerEvents.reserve(64);

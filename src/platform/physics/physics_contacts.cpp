@@ -174,7 +174,58 @@ void Physics::Impl::addSubContact(b2Contact* k) {
     subs.push_back({detail::pairKey(*ta->collider, *tb->collider), order, k, flipped});
 }
 
+void Physics::Impl::wakeRestingContacts(const Collider* leaving) {
+    if (restingContacts.empty()) return;
+    uint32_t generation = GameObject::handlerGeneration();
+    bool all = generation != restingContactsGeneration;
+    restingContactsGeneration = generation;
+    bool any = all || leaving;
+    for (size_t i = 0; i < rigidBodies.size() && !any; ++i)
+        if (rigidBodies[i]->body->IsAwake())
+            for (Collider* c : rigidBodies[i]->colliders) any = any || nodeOf(*c).restingContacts > 0;
+    for (Collider* c : movedColliders) any = any || nodeOf(*c).restingContacts > 0;
+    if (!any) return;
+    auto wakes = [&](const Collider& c) {
+        return &c == leaving || moved(c) || nodeOf(c).host->body->IsAwake();
+    };
+    size_t kept = 0;
+    for (size_t i = 0; i < restingContacts.size(); ++i) {
+        const PairContact& p = restingContacts[i];
+        if (!all && !wakes(*p.a) && !wakes(*p.b)) {
+            restingContacts[kept++] = p;
+            continue;
+        }
+        --nodeOf(*p.a).restingContacts;
+        --nodeOf(*p.b).restingContacts;
+        previous.insert(std::lower_bound(previous.begin(), previous.end(), p.key,
+                                         [](const PairContact& x, uint64_t k) { return x.key < k; }),
+                        p);
+    }
+    restingContacts.resize(kept);
+}
+
+void Physics::Impl::parkRestingContacts() {
+    size_t kept = 0;
+    for (size_t i = 0; i < previous.size(); ++i) {
+        const PairContact& p = previous[i];
+        bool still = !nodeOf(*p.a).host->body->IsAwake() && !nodeOf(*p.b).host->body->IsAwake() &&
+                     !moved(*p.a) && !moved(*p.b);
+        if (!still || !p.announced || detail::hears(*p.a, EventKind::Persist, false) ||
+            detail::hears(*p.b, EventKind::Persist, false)) {
+            previous[kept++] = p;
+            continue;
+        }
+        ++nodeOf(*p.a).restingContacts;
+        ++nodeOf(*p.b).restingContacts;
+        restingContacts.insert(std::lower_bound(restingContacts.begin(), restingContacts.end(), p.key,
+                                                [](const PairContact& x, uint64_t k) { return x.key < k; }),
+                               p);
+    }
+    previous.resize(kept);
+}
+
 void Physics::Impl::gatherContacts() {
+    wakeRestingContacts(nullptr);
     // Box2D leaves a contact between bodies that are not awake (asleep or static) as it was, so such
     // pairs carry over from the last step unless a collider of theirs was moved or rebuilt; only the
     // contacts of awake bodies are read again. A pile of sleeping crates then costs next to nothing.
@@ -295,6 +346,7 @@ void Physics::Impl::gatherContacts() {
         }
     }
     previous.swap(touching);
+    parkRestingContacts();
 }
 
 void Physics::Impl::deliverContacts() {
@@ -346,9 +398,10 @@ bool belongsTo(const Collider& c, const GameObject& o) {
 }  // namespace
 
 bool Physics::Impl::objectsTouch(const GameObject& a, const GameObject& b) const {
-    for (const PairContact& p : previous)
-        if ((belongsTo(*p.a, a) && belongsTo(*p.b, b)) || (belongsTo(*p.a, b) && belongsTo(*p.b, a)))
-            return true;
+    for (const auto* pairs : {&previous, &restingContacts})
+        for (const PairContact& p : *pairs)
+            if ((belongsTo(*p.a, a) && belongsTo(*p.b, b)) || (belongsTo(*p.a, b) && belongsTo(*p.b, a)))
+                return true;
     return false;
 }
 
@@ -362,6 +415,7 @@ void Physics::Impl::endContactsOf(Collider& c, bool sendEvents) {
         e.sent = true;
         if (sendEvents) sendContact(EventKind::End, contactEvents[i].pair);
     }
+    if (nodeOf(c).restingContacts > 0) wakeRestingContacts(&c);
     // One at a time: handlers may take more colliders out meanwhile.
     for (;;) {
         auto it = std::find_if(previous.begin(), previous.end(),

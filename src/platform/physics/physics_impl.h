@@ -67,6 +67,7 @@ struct ColliderNode {
     Vec3 relScale{1, 1, 1};
     uint32_t movedStep = 0;  // last step in which its shape may have moved
     uint32_t resting = 0;    // trigger pairs of it parked in Physics::Impl::restingPairs
+    uint32_t restingContacts = 0;  // contact pairs of it parked in Physics::Impl::restingContacts
     bool joined = false;
     bool pending = false;
     bool dirty = false;
@@ -162,6 +163,10 @@ struct Physics::Impl : b2ContactListener {
 
     std::vector<detail::SubContact> subs;
     std::vector<detail::PairContact> touching, previous;  // sorted by key
+    // Contacts of bodies that are not awake and that no handler hears (a crate asleep on the floor):
+    // kept out of the per-step work until a side wakes, moves, leaves or gains a handler. Sorted by key.
+    std::vector<detail::PairContact> restingContacts;
+    uint32_t restingContactsGeneration = 0;
     std::vector<detail::ContactEvent> contactEvents;
     // Sorted vectors rather than maps: new pairs must not allocate once the capacity is there.
     std::vector<std::pair<uint64_t, bool>> passing;  // one-way pairs: true while the other passes
@@ -211,6 +216,10 @@ struct Physics::Impl : b2ContactListener {
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     void gatherContacts();
     void addSubContact(b2Contact* k);
+    /// Moves parked contacts back among last step's: those of colliders that woke, moved or left
+    /// (`leaving`), and all of them once a handler came.
+    void wakeRestingContacts(const Collider* leaving);
+    void parkRestingContacts();
     void deliverContacts();
     void endContactsOf(Collider& c, bool sendEvents);
     bool objectsTouch(const GameObject& a, const GameObject& b) const;

@@ -363,6 +363,50 @@ TEST(PhysicsContacts, ASleepingCrateKeepsItsContactUntilSomethingChangesIt) {
     }
 }
 
+/// Hears a contact's begin and end only, so a contact of bodies at rest is parked out of the step.
+class BeginEndLog : public ef::Component {
+  public:
+    static void describe(ef::ClassBuilder<BeginEndLog>&) {}
+    std::string story;
+    void onContactBegin(const ef::Contact&) override { story += "begin "; }
+    void onContactEnd(const ef::Contact&) override { story += "end "; }
+};
+EF_COMPONENT(BeginEndLog);
+
+TEST(PhysicsContacts, AParkedContactEndsOnceAndWakingKeepsItGoing) {
+    struct Case {
+        const char* name;
+        std::function<void(ef::GameObject& crate, ef::GameObject& floor)> change;
+        const char* story;
+    };
+    std::vector<Case> cases = {
+        {"crate woken, still on the floor", [](auto& c, auto&) { c.template get<ef::RigidBody>()->setVelocity({0, 0}); },
+         "begin "},
+        {"crate lifted by code", [](auto& c, auto&) { c.setPosition({0, 5, 0}); }, "begin end "},
+        {"floor removed", [](auto&, auto& f) { f.world().remove(f); }, "begin end "},
+        {"floor moved away by code", [](auto&, auto& f) { f.setPosition({40, -0.5f, 0}); }, "begin end "},
+        {"crate's collider disabled", [](auto& c, auto&) { c.template get<ef::BoxCollider>()->setEnabled(false); },
+         "begin end "},
+    };
+    for (auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ef::World world;
+        auto& floor = world.createObject("floor");
+        floor.setPosition({0, -0.5f, 0});
+        floor.add<ef::BoxCollider>().size = {20, 1};
+        auto& crate = world.createObject("crate");
+        crate.setPosition({0, 0.5f, 0});
+        crate.add<ef::RigidBody>();
+        crate.add<ef::BoxCollider>().size = {1, 1};
+        auto& log = crate.add<BeginEndLog>();
+        run(world, 240);  // asleep by now
+        EXPECT_TRUE(world.physics().touching(crate, floor));
+        tc.change(crate, floor);
+        run(world, 3);
+        EXPECT_EQ(log.story, tc.story);
+    }
+}
+
 TEST(PhysicsJoints, HingeLimitsHold) {
     for (bool limits : {true, false}) {
         SCOPED_TRACE(limits ? "limited" : "free");
