@@ -89,8 +89,9 @@ void buttonStartGame::onFirstTick() {
     progress::createKeys(settings, world().services());
     unlock(clockE, buttonLVE, progress::kEasyLockEntries, progress::easyUnlocked);
     unlock(clock, buttonLV, progress::kNormalLockEntries, progress::normalUnlocked);
-    index = 1;
-    indexEasy = 1;
+    // The lists open on the page of the newest unlocked level.
+    index = progress::newestNormalPage(settings);
+    indexEasy = progress::newestEasyPage(settings);
     world().time().setClockRate(1);
     Bg = true;
     if (world().audio().muted()) {
