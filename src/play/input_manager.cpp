@@ -14,6 +14,7 @@
 #include "platform/scene/settings.h"
 #include "platform/ui/ui_widgets.h"
 #include "platform/core/world.h"
+#include "play/best_run.h"
 #include "play/medals.h"
 #include "play/progress.h"
 
@@ -189,6 +190,7 @@ void InputManager::recordWin(ef::Settings& settings) {
     double seconds = world().time().gameTime() - startTime_;
     timeMs = static_cast<int>(seconds * 1000.0 + 0.5);
     newBest = medals::recordTime(settings, world().scenes().currentName(), timeMs);
+    if (auto* run = object().get<bestRun>(); run && newBest) run->keepAsBest(timeMs);
 }
 
 ef::Routine InputManager::victory() {

@@ -28,24 +28,25 @@ std::string formatPointer(const char* verb, float x, float y) {
     return buf;
 }
 
-void InputRecorder::line(uint64_t frame, const std::string& event) {
-    if (std::fprintf(file_, "%llu %s\n", static_cast<unsigned long long>(frame), event.c_str()) < 0)
-        failed_ = true;
-}
-
-void InputRecorder::capture(const Input& input, uint64_t frame) {
-    if (!file_) return;
-    size_t before = static_cast<size_t>(std::ftell(file_));
+void appendFrameEvents(const Input& input, uint64_t frame, std::string& out) {
+    auto line = [&](const std::string& event) {
+        out += std::to_string(frame);
+        out += ' ';
+        out += event;
+        out += '\n';
+    };
     // A key that went both down and up in one frame was tapped (down first) when it ends up released,
     // released and pressed again (up first) when it ends up held.
-    auto transitions = [&](const std::string& what, std::string_view name, bool down, bool up, bool held) {
+    auto transitions = [&](const char* what, std::string_view name, bool down, bool up, bool held) {
+        if (!down && !up) return;
         std::string n(name);
+        std::string w(what);
         if (down && up && held) {
-            line(frame, what + " up " + n);
-            line(frame, what + " down " + n);
+            line(w + " up " + n);
+            line(w + " down " + n);
         } else {
-            if (down) line(frame, what + " down " + n);
-            if (up) line(frame, what + " up " + n);
+            if (down) line(w + " down " + n);
+            if (up) line(w + " up " + n);
         }
     };
     for (size_t i = 0; i < static_cast<size_t>(Key::Count); ++i) {
@@ -60,14 +61,21 @@ void InputRecorder::capture(const Input& input, uint64_t frame) {
     for (const Input::PointerEvent& e : input.pointerEvents()) {
         if (e.id != 0) continue;
         if (e.kind == Input::PointerEvent::Down)
-            line(frame, formatPointer("down", e.screen.x, e.screen.y));
+            line(formatPointer("down", e.screen.x, e.screen.y));
         else if (e.kind == Input::PointerEvent::Move)
-            line(frame, formatPointer("move", e.screen.x, e.screen.y));
+            line(formatPointer("move", e.screen.x, e.screen.y));
         else
-            line(frame, "pointer up");
+            line("pointer up");
     }
-    for (bool gained : input.focusChanges()) line(frame, gained ? "focus gained" : "focus lost");
-    if (static_cast<size_t>(std::ftell(file_)) != before && std::fflush(file_) != 0) failed_ = true;
+    for (bool gained : input.focusChanges()) line(gained ? "focus gained" : "focus lost");
+}
+
+void InputRecorder::capture(const Input& input, uint64_t frame) {
+    if (!file_) return;
+    std::string lines;
+    appendFrameEvents(input, frame, lines);
+    if (lines.empty()) return;
+    if (std::fputs(lines.c_str(), file_) < 0 || std::fflush(file_) != 0) failed_ = true;
 }
 
 void InputRecorder::comment(const std::string& text) {

@@ -144,6 +144,7 @@ void addFrontendPainters(LookPainters& set) {
     set["medal_bronze"] = [] { return medal(0xf0b080, 0x9a5a2a); };
     set["medal_none"] = [] { return noMedal(); };
     set["medal_won"] = [] { return wonMark(); };
+    set["icon_watch"] = [] { return icon(polygon({{22, 14}, {50, 32}, {22, 50}})); };
 }
 
 }  // namespace ef

@@ -116,6 +116,17 @@ class Input {
     void queueScriptedPointer(Vec2 screen, bool down);
     void queueFocus(bool gained);
 
+    /// While device input is ignored (a recorded run is being watched), events queued from the
+    /// backend or an input script are dropped; only those queued between beginRecordedFeed and
+    /// endRecordedFeed are applied. A dropped back key (Escape, or gamepad B or Back) going down is
+    /// kept for takeDeviceBack.
+    void setDeviceIgnored(bool ignored);
+    bool deviceIgnored() const { return deviceIgnored_; }
+    void beginRecordedFeed() { feedingRecorded_ = true; }
+    void endRecordedFeed() { feedingRecorded_ = false; }
+    /// A dropped back key went down since the last call.
+    bool takeDeviceBack();
+
     struct PointerEvent {
         enum Kind { Down, Move, Up } kind;
         int id;
@@ -147,6 +158,11 @@ class Input {
     std::vector<PointerEvent> frameEvents_;
     std::vector<bool> frameFocus_;
     bool focused_ = true;
+    bool deviceIgnored_ = false;
+    bool feedingRecorded_ = false;
+    bool deviceBack_ = false;
+    // Drops a device event while device input is ignored.
+    bool dropped() const { return deviceIgnored_ && !feedingRecorded_; }
 };
 
 }  // namespace ef
