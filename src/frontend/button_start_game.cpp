@@ -1,5 +1,7 @@
 #include "frontend/button_start_game.h"
 
+#include "frontend/options.h"
+
 #include <string>
 
 #include "platform/core/services.h"
@@ -126,6 +128,8 @@ void buttonStartGame::backKey() {
     const ef::Input& in = world().input();
     if (in.wentDown(ef::Key::Escape) && !pressed) {
         pressed = true;
+        // The options panel answers the back key itself (it closes).
+        if (optionsPanel::tookBackKey()) return;
         if (Bg) {
             if (isShown(popExitGame))
                 world().services().quit();

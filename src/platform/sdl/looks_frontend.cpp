@@ -111,6 +111,16 @@ LookSpec medal(int light, int dark) {
     return still(std::move(img));
 }
 
+// A gear: a ring with eight teeth.
+Sdf gear() {
+    Sdf teeth = segment({32, 8}, {32, 56}, 5);
+    for (int i = 1; i < 4; ++i) {
+        float a = static_cast<float>(i) * kPi / 4, c = std::cos(a) * 24, d = std::sin(a) * 24;
+        teeth = unite(teeth, segment({32 - d, 32 - c}, {32 + d, 32 + c}, 5));
+    }
+    return subtract(unite(circle(32, 32, 17), teeth), circle(32, 32, 7));
+}
+
 // The place of a medal not won yet: a faint ring.
 LookSpec noMedal() {
     Image img(64, 64);
@@ -144,6 +154,7 @@ void addFrontendPainters(LookPainters& set) {
     set["medal_bronze"] = [] { return medal(0xf0b080, 0x9a5a2a); };
     set["medal_none"] = [] { return noMedal(); };
     set["medal_won"] = [] { return wonMark(); };
+    set["icon_options"] = [] { return icon(gear()); };
     set["icon_watch"] = [] { return icon(polygon({{22, 14}, {50, 32}, {22, 50}})); };
 }
 

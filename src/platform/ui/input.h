@@ -104,6 +104,9 @@ class Input {
     const std::array<Pointer, 10>& pointers() const { return pointers_; }
     /// Focus state: false while the application is paused (focus lost).
     bool focused() const { return focused_; }
+    /// A finger has touched the screen since the program started (the backend tells).
+    bool touchSeen() const { return touchSeen_; }
+    void noteTouch() { touchSeen_ = true; }
 
     // --- Feeding (backend, input script); applied at the next beginFrame ---
     void queueKey(Key k, bool down);
@@ -159,6 +162,7 @@ class Input {
     std::vector<bool> frameFocus_;
     bool focused_ = true;
     bool deviceIgnored_ = false;
+    bool touchSeen_ = false;
     bool feedingRecorded_ = false;
     bool deviceBack_ = false;
     // Drops a device event while device input is ignored.
