@@ -24,6 +24,7 @@ namespace {
 // A watched run that has played its last event is given this long to reach the door.
 constexpr int kGraceFrames = 600;
 constexpr std::string_view kSeedLine = "# seed ";
+constexpr size_t kRecordingReserve = 256 * 1024;
 
 bool levelWon() {
     InputManager* m = InputManager::manager.get();
@@ -63,6 +64,8 @@ void bestRun::onCreate() {
         feedNextFrame();
         return;
     }
+    // Room for a long session up front, so recording never allocates in a frame.
+    recording_.reserve(kRecordingReserve);
     // A seed of the level's own, kept with the recording.
     seed_ = static_cast<uint64_t>(world().services().randomInt(0, 2147483647));
     world().services().seed(seed_);

@@ -29,24 +29,25 @@ std::string formatPointer(const char* verb, float x, float y) {
 }
 
 void appendFrameEvents(const Input& input, uint64_t frame, std::string& out) {
-    auto line = [&](const std::string& event) {
-        out += std::to_string(frame);
-        out += ' ';
-        out += event;
+    // Appended piece by piece: a frame with events allocates only when `out` must grow.
+    char number[24];
+    std::snprintf(number, sizeof number, "%llu ", static_cast<unsigned long long>(frame));
+    auto line = [&](std::string_view what, std::string_view verb, std::string_view name) {
+        out += number;
+        out += what;
+        out += verb;
+        out += name;
         out += '\n';
     };
     // A key that went both down and up in one frame was tapped (down first) when it ends up released,
     // released and pressed again (up first) when it ends up held.
-    auto transitions = [&](const char* what, std::string_view name, bool down, bool up, bool held) {
-        if (!down && !up) return;
-        std::string n(name);
-        std::string w(what);
+    auto transitions = [&](std::string_view what, std::string_view name, bool down, bool up, bool held) {
         if (down && up && held) {
-            line(w + " up " + n);
-            line(w + " down " + n);
+            line(what, " up ", name);
+            line(what, " down ", name);
         } else {
-            if (down) line(w + " down " + n);
-            if (up) line(w + " up " + n);
+            if (down) line(what, " down ", name);
+            if (up) line(what, " up ", name);
         }
     };
     for (size_t i = 0; i < static_cast<size_t>(Key::Count); ++i) {
@@ -60,14 +61,15 @@ void appendFrameEvents(const Input& input, uint64_t frame, std::string& out) {
     // Scripts drive the primary pointer only (the mouse, or the first finger).
     for (const Input::PointerEvent& e : input.pointerEvents()) {
         if (e.id != 0) continue;
-        if (e.kind == Input::PointerEvent::Down)
-            line(formatPointer("down", e.screen.x, e.screen.y));
-        else if (e.kind == Input::PointerEvent::Move)
-            line(formatPointer("move", e.screen.x, e.screen.y));
-        else
-            line("pointer up");
+        char where[80];
+        if (e.kind == Input::PointerEvent::Up) {
+            line("pointer", " up", "");
+            continue;
+        }
+        std::snprintf(where, sizeof where, "%.9g %.9g", static_cast<double>(e.screen.x), static_cast<double>(e.screen.y));
+        line("pointer", e.kind == Input::PointerEvent::Down ? " down " : " move ", where);
     }
-    for (bool gained : input.focusChanges()) line(gained ? "focus gained" : "focus lost");
+    for (bool gained : input.focusChanges()) line("focus", gained ? " gained" : " lost", "");
 }
 
 void InputRecorder::capture(const Input& input, uint64_t frame) {
