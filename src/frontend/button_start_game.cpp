@@ -1,5 +1,7 @@
 #include "frontend/button_start_game.h"
 
+#include "frontend/options.h"
+
 #include <string>
 
 #include "platform/core/services.h"
@@ -89,8 +91,9 @@ void buttonStartGame::onFirstTick() {
     progress::createKeys(settings, world().services());
     unlock(clockE, buttonLVE, progress::kEasyLockEntries, progress::easyUnlocked);
     unlock(clock, buttonLV, progress::kNormalLockEntries, progress::normalUnlocked);
-    index = 1;
-    indexEasy = 1;
+    // The lists open on the page of the newest unlocked level.
+    index = progress::newestNormalPage(settings);
+    indexEasy = progress::newestEasyPage(settings);
     world().time().setClockRate(1);
     Bg = true;
     if (world().audio().muted()) {
@@ -125,6 +128,8 @@ void buttonStartGame::backKey() {
     const ef::Input& in = world().input();
     if (in.wentDown(ef::Key::Escape) && !pressed) {
         pressed = true;
+        // The options panel answers the back key itself (it closes).
+        if (optionsPanel::tookBackKey()) return;
         if (Bg) {
             if (isShown(popExitGame))
                 world().services().quit();

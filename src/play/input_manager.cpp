@@ -14,6 +14,8 @@
 #include "platform/scene/settings.h"
 #include "platform/ui/ui_widgets.h"
 #include "platform/core/world.h"
+#include "play/best_run.h"
+#include "play/medals.h"
 #include "play/progress.h"
 
 EF_COMPONENT(InputManager);
@@ -75,6 +77,9 @@ void InputManager::describe(ef::ClassBuilder<InputManager>& c) {
     c.field("swap", &InputManager::swap);
     c.field("isLoadGo", &InputManager::isLoadGo);
     c.field("counths", &InputManager::counths);
+    c.field("popTrack", &InputManager::popTrack);
+    c.field("timeMs", &InputManager::timeMs);
+    c.field("newBest", &InputManager::newBest);
     c.operation("die", &InputManager::die);
     c.operation("yesHoiSinh", &InputManager::yesHoiSinh);
     c.operation("noHoiSinh", &InputManager::noHoiSinh);
@@ -84,6 +89,7 @@ void InputManager::describe(ef::ClassBuilder<InputManager>& c) {
     c.operation("btnHome", &InputManager::btnHome);
     c.operation("btnNext", &InputManager::btnNext);
     c.operation("btnXItemSkip", &InputManager::btnXItemSkip);
+    c.operation("btnTrackDone", &InputManager::btnTrackDone);
 }
 
 void InputManager::onCreate() {
@@ -105,6 +111,9 @@ void InputManager::onFirstTick() {
     Pwater = ef::ObjectRef(world().findWithTag("PlayerIce"));
     isCalWin = false;
     swap = true;
+    startTime_ = world().time().gameTime();
+    timeMs = 0;
+    newBest = false;
 }
 
 void InputManager::onFrame() {
@@ -143,7 +152,7 @@ void InputManager::swapOnButton() {
 }
 
 bool InputManager::endPanelUp() const {
-    return isUp(popGO) || isUp(popVic) || isUp(popHS);
+    return isUp(popGO) || isUp(popVic) || isUp(popHS) || isUp(popTrack);
 }
 
 void InputManager::pauseOnBackKey() {
@@ -169,9 +178,19 @@ void InputManager::checkWin() {
     if (door && door->openFire) win = true;
     if (!win || isCalWin) return;
     // Without the menu's keys nothing is stored and no victory follows; tried again next frame.
-    if (!progress::storeWin(world().settings(), world().scenes().currentBuild())) return;
+    // The best time goes into the same write as the progress.
+    if (!progress::storeWin(world().settings(), world().scenes().currentBuild(),
+                            [this](ef::Settings& settings) { recordWin(settings); }))
+        return;
     isCalWin = true;
     startRoutine(victory());
+}
+
+void InputManager::recordWin(ef::Settings& settings) {
+    double seconds = world().time().gameTime() - startTime_;
+    timeMs = static_cast<int>(seconds * 1000.0 + 0.5);
+    newBest = medals::recordTime(settings, world().scenes().currentName(), timeMs);
+    if (auto* run = object().get<bestRun>(); run && newBest) run->keepAsBest(timeMs);
 }
 
 ef::Routine InputManager::victory() {
@@ -283,12 +302,33 @@ void InputManager::btnHome() {
     leaveTo(std::string(progress::kMenuName));
 }
 
+// The last level of the easy track, or the last level the build holds after it.
+bool InputManager::lastOfTrack() const {
+    int build = world().scenes().currentBuild();
+    if (build == progress::kLastEasyBuild) return true;
+    if (build < progress::kFirstNormalBuild) return false;
+    for (const ef::SceneEntry& e : world().scenes().list())
+        if (e.build > build) return false;
+    return true;
+}
+
 void InputManager::btnNext() {
+    // After a track's last level its medals are shown first; that panel goes on to the menu.
+    if (popTrack && isUp(popVic) && lastOfTrack()) {
+        play(audioClick);
+        setShown(popVic, false);
+        setShown(popTrack, true);
+        return;
+    }
     progress::Next next = progress::nextLevel(world().settings(), world().scenes().currentBuild());
     if (next.ratingGate) inGame = true;
     // Past the last level the build holds, next goes home to the menu.
     if (!world().scenes().byBuild(next.build)) next.build = progress::kMenuBuild;
     leaveBy(next.build);
+}
+
+void InputManager::btnTrackDone() {
+    leaveTo(std::string(progress::kMenuName));
 }
 
 void InputManager::btnXItemSkip() {

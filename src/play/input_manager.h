@@ -14,6 +14,7 @@
 namespace ef {
 class Animator;
 class AudioSource;
+class Settings;
 class Text;
 }  // namespace ef
 
@@ -59,6 +60,12 @@ class InputManager : public ef::Component {
     ef::ObjectRef ImaRed;
     /// Badge shown while the ice character is under control (scene).
     ef::ObjectRef ImaBlue;
+    /// The panel shown after the last level of a track, before the menu (scene; optional).
+    ef::ObjectRef popTrack;
+    /// Game time from the level's first tick to the win, in milliseconds (0 until won).
+    int timeMs = 0;
+    /// The win beat the level's best time (or was its first).
+    bool newBest = false;
 
     /// A character's death has played out: the revival offer (once per level, video ready) or game over.
     void die();
@@ -72,6 +79,8 @@ class InputManager : public ef::Component {
     void btnHome();
     void btnNext();
     void btnXItemSkip();
+    /// Leaves the track-finished panel for the menu.
+    void btnTrackDone();
 
     void onCreate() override;
     void onEnable() override;
@@ -92,6 +101,8 @@ class InputManager : public ef::Component {
     void takeIntoDoor(bool entered, const ef::ObjectRef& character, const ef::ObjectRef& glow,
                       const ef::Ref<ef::Animator>& anim);
     void checkWin();
+    void recordWin(ef::Settings& settings);
+    bool lastOfTrack() const;
     ef::Routine victory();
     void revive();
     bool endPanelUp() const;
@@ -107,4 +118,6 @@ class InputManager : public ef::Component {
     bool isLoadGo = false;
     /// Revival offers shown in this level.
     int counths = 0;
+    /// Game time at the first tick.
+    double startTime_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "play/progress.h"
 
+#include <functional>
+
 #include "platform/core/services.h"
 #include "platform/core/start_hooks.h"
 #include "platform/core/world.h"
@@ -31,12 +33,15 @@ std::optional<Candidate> winCandidate(int build) {
     return std::nullopt;
 }
 
-bool storeWin(ef::Settings& settings, int build) {
+bool storeWin(ef::Settings& settings, int build, const std::function<void(ef::Settings&)>& alongside) {
     settings.flush();
     // The menu creates this key on its first start; without it a win is not handled at all.
     if (!settings.hasKey(kSaveEasy)) return false;
+    if (alongside) alongside(settings);
     if (auto c = winCandidate(build); c && c->value >= settings.getInt(c->key))
         write(settings, c->key, c->value);
+    else
+        settings.flush();
     return true;
 }
 
@@ -48,6 +53,35 @@ bool easyUnlocked(const ef::Settings& settings, int level) {
 bool normalUnlocked(const ef::Settings& settings, int level) {
     if (level == 1) return true;
     return level >= 2 && level <= kNormalButtons && level + kNormalNoneWon <= settings.getInt(kSaveNormal);
+}
+
+bool levelWon(const ef::Settings& settings, int build) {
+    if (build >= kFirstEasyBuild && build <= kLastEasyBuild) return build <= settings.getInt(kSaveEasy);
+    if (build >= kFirstNormalBuild && build <= kLastNormalBuild)
+        return build + kNormalStoredOffset <= settings.getInt(kSaveNormal);
+    return false;
+}
+
+namespace {
+int pageOf(int level, int levels) {
+    if (level < 1) level = 1;
+    if (level > levels) level = levels;
+    return (level - 1) / 10 + 1;
+}
+}  // namespace
+
+int newestEasyPage(const ef::Settings& settings) {
+    int newest = 1;
+    for (int n = 2; n <= kEasyLevels; ++n)
+        if (easyUnlocked(settings, n)) newest = n;
+    return pageOf(newest, kEasyLevels);
+}
+
+int newestNormalPage(const ef::Settings& settings) {
+    int newest = 1;
+    for (int n = 2; n <= kNormalButtons; ++n)
+        if (normalUnlocked(settings, n)) newest = n;
+    return pageOf(newest, kNormalButtons);
 }
 
 bool normalTrackOpen(const ef::Settings& settings) {

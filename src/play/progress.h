@@ -3,6 +3,7 @@
 // values, and the rules that turn stored values into unlocked levels and won levels into build numbers.
 // The menu, the level controller and the rating prompt all go through these, so they agree.
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -67,7 +68,9 @@ std::optional<Candidate> winCandidate(int build);
 /// Stores a win on `build`: flushes, then, only when "saveEasyModeScence" exists, raises the key of
 /// the level's track to its value (an equal value is written again, a smaller one never) and flushes.
 /// Returns false when "saveEasyModeScence" is absent: nothing is stored and the win is not handled.
-bool storeWin(ef::Settings& settings, int build);
+/// `alongside`, when given, runs once the win is to be stored and before the last flush, so what it
+/// sets reaches the file in the same write as the progress.
+bool storeWin(ef::Settings& settings, int build, const std::function<void(ef::Settings&)>& alongside = {});
 
 /// Easy level n (1..20): the first is always unlocked, later ones once n <= "saveEasyModeScence".
 bool easyUnlocked(const ef::Settings& settings, int level);
@@ -80,6 +83,13 @@ constexpr int levelOfLockEntry(int entry) {
 }
 inline constexpr int kEasyLockEntries = 19;
 inline constexpr int kNormalLockEntries = 29;
+
+/// The level at `build` has been won, by the progress keys (easy: build <= "saveEasyModeScence";
+/// normal: build + 80 <= "saveNormalModeScence"; nothing is stored above the normal track).
+bool levelWon(const ef::Settings& settings, int build);
+/// The page (from 1, 10 levels a page) of the list holding the newest unlocked level of each track.
+int newestEasyPage(const ef::Settings& settings);
+int newestNormalPage(const ef::Settings& settings);
 
 /// "OpenNormalMode" is 1.
 bool normalTrackOpen(const ef::Settings& settings);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "front_world.h"
+#include "frontend/button_start_game.h"
 #include "platform/media/audio.h"
 #include "platform/ui/ui_widgets.h"
 
@@ -91,6 +92,24 @@ TEST(Menu, LevelButtonsUnlockFromTheStoredProgress) {
     }
 }
 
+TEST(Menu, ListsOpenOnThePageOfTheNewestUnlockedLevel) {
+    struct Case {
+        int easy, normal;
+        int easyPage, normalPage;
+    };
+    // Easy level n opens once "saveEasyModeScence" reaches n; normal level n at n + 100.
+    const Case cases[] = {{1, 100, 1, 1}, {10, 110, 1, 1}, {11, 111, 2, 2}, {21, 121, 2, 3}};
+    for (const Case& c : cases) {
+        Store s = progress(c.easy, c.normal);
+        FrontWorld w({.settings = s});
+        w.start(1);
+        auto* menu = w.world->find("Menu")->get<buttonStartGame>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->indexEasy, c.easyPage) << c.easy;
+        EXPECT_EQ(menu->index, c.normalPage) << c.normal;
+    }
+}
+
 TEST(Menu, PageButtonsHideAtTheEndsOfEachList) {
     Store s = progress(21, 100);
     s["OpenNormalMode"] = 1;
@@ -104,11 +123,12 @@ TEST(Menu, PageButtonsHideAtTheEndsOfEachList) {
         EXPECT_EQ(w.shown(list + "NextPage"), shownPage < pages) << list << shownPage;
         EXPECT_EQ(w.shown(list + "PreviousPage"), shownPage > 1) << list << shownPage;
     };
-    page(kEasy, 1, 2);
-    w.click(kEasy + "NextPage");
+    // Every easy level is open, so the list opens on the last page, where the newest one is.
     page(kEasy, 2, 2);
     w.click(kEasy + "PreviousPage");
     page(kEasy, 1, 2);
+    w.click(kEasy + "NextPage");
+    page(kEasy, 2, 2);
 
     w.click(kEasy + "Close");
     EXPECT_FALSE(w.shown("UI/PopUpSLEasy"));
@@ -237,6 +257,32 @@ TEST(Splash, TheStartButtonIsArmedAfterOneSecond) {
     w.click("UI/Popup/Start");
     EXPECT_EQ(w.world->scenes().currentName(), "lv0");
     EXPECT_EQ(w.world->scenes().currentBuild(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Menu, LevelButtonsShowTheMedalOfTheBestTimeOrAWonMark) {
+    // Easy levels 1 to 3 won; 1 and 2 timed (pars 20 and 21 s in the build's list), 3 won before
+    // times were kept; 4 open but not won.
+    Store s = progress(4, 100);
+    s["bestTime.easy_01"] = 19000;
+    s["bestTime.easy_02"] = 30000;
+    FrontWorld w({.settings = s});
+    w.start(1);
+    w.click("UI/Home/Play");
+    w.click("UI/PopSLM/Box/Easy");
+    auto medal = [&](int n) -> std::string {
+        std::string path = easyPage(n) + "Level" + std::to_string(n) + "/Medal";
+        ef::GameObject* o = w.world->find(path);
+        if (!o) return "<missing " + path + ">";
+        return o->shownSelf() ? o->get<ef::Image>()->picture : "hidden";
+    };
+    EXPECT_EQ(medal(1), "medal_gold");
+    EXPECT_EQ(medal(2), "medal_silver");
+    EXPECT_EQ(medal(3), "medal_won");
+    EXPECT_EQ(medal(4), "hidden");
 }
 
 }  // namespace

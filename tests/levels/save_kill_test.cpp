@@ -31,6 +31,9 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kBefore =
     R"({"saveEasyModeScence": 1, "saveNormalModeScence": 100, "OpenNormalMode": 0, "rateOpenMap": 0, "itemSkip": 3})";
 
+// The solution's time, kept as the level's best time by the same save.
+constexpr int kSolutionMs = 19750;
+
 // Each run is several times slower under the sanitizers.
 constexpr int kKills = testenv::kUnderAsan ? 40 : 100;
 
@@ -72,6 +75,7 @@ class SaveKill : public ::testing::Test {
         if (j == before) return "before";
         json after = before;
         after["saveEasyModeScence"] = 2;
+        after["bestTime.easy_01"] = kSolutionMs;
         if (j == after) return "after";
         return "unexpected values: " + j.dump();
     }
@@ -121,10 +125,11 @@ TEST_F(SaveKill, EveryKillLeavesTheOldOrTheNewValuesWhole) {
 }
 
 TEST_F(SaveKill, AWinThatChangesNoValueWritesNothing) {
-    // Replaying a level below the stored progress: the level controller asks for flushes after the
-    // win, but no value changed, so the file is never rewritten (it once was, 60 times a second).
+    // Replaying a level below the stored progress and its best time: the level controller asks for
+    // flushes after the win, but no value changed, so the file is never rewritten (it once was, 60
+    // times a second).
     const char* content =
-        R"({"OpenNormalMode": 1, "itemSkip": 3, "rateOpenMap": 0, "saveEasyModeScence": 21, "saveNormalModeScence": 100})";
+        R"({"OpenNormalMode": 1, "bestTime.easy_01": 19000, "itemSkip": 3, "rateOpenMap": 0, "saveEasyModeScence": 21, "saveNormalModeScence": 100})";
     pid_t pid = start(content);
     struct stat was {};
     ASSERT_EQ(::stat(settings_.c_str(), &was), 0);

@@ -85,6 +85,7 @@ struct Solution {
     std::string title;
     std::string script;  // file name in tests/levels/, empty when there is none
     int frames;
+    int par;  // seconds, 0 when the list has none
 };
 
 void PrintTo(const Solution& s, std::ostream* os) {
@@ -103,7 +104,7 @@ std::vector<Solution> levelsOfTheBuild() {
     for (const json& e : list["scenes"]) {
         std::string path = e["path"];
         if (path.rfind("levels/", 0) != 0) continue;
-        Solution s{e["build"], e["name"], e.value("title", ""), "", 0};
+        Solution s{e["build"], e["name"], e.value("title", ""), "", 0, e.value("par", 0)};
         std::ifstream script(kScripts + s.name + ".txt");
         if (script) {
             s.script = s.name + ".txt";
@@ -141,6 +142,17 @@ TEST_P(Solutions, WinAndStoreTheLevelsBuildNumber) {
         EXPECT_EQ(r.dump["settings"]["saveNormalModeScence"], s.build + 80);
     }
     EXPECT_EQ(r.dump["build"], s.build);
+    // The par is never faster than the known solution, so its gold can be won.
+    const json* rig = object(r.dump, "LevelRig");
+    ASSERT_NE(rig, nullptr);
+    int timeMs = (*rig)["components"]["InputManager"]["timeMs"];
+    EXPECT_GT(s.par, 0) << "level " << s.name << " has no par in the build list (run tools/par_times)";
+    EXPECT_LE(timeMs, s.par * 1000) << "the par of " << s.name << " is below its solution's " << timeMs
+                                    << " ms (run tools/par_times)";
+    EXPECT_EQ(r.dump["settings"]["bestTime." + s.name], timeMs);
+    const json* medal = object(r.dump, "PopVic/Box/MedalName");
+    ASSERT_NE(medal, nullptr);
+    EXPECT_EQ((*medal)["components"]["Text"]["text"], "Gold");
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, Solutions, ::testing::ValuesIn(levelsOfTheBuild()),

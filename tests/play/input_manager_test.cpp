@@ -145,6 +145,7 @@ TEST(LevelController, LeavingLoadsTheRightBuild) {
         int rateOpenMap;
         int loads;
         bool inGame;
+        const char* then = nullptr;  // a second button, on the panel the first one opened
     };
     const std::vector<int> all = {1, 5, 6, 11, 12, 21, 22, 42};
     const Case cases[] = {
@@ -155,8 +156,10 @@ TEST(LevelController, LeavingLoadsTheRightBuild) {
         {"next on the rating gate", 11, all, "PopVic/Box/Next", 1, 1, true},
         {"next on build 11 without the gate", 11, all, "PopVic/Box/Next", 0, 12, false},
         {"next on build 12 under the gate", 12, {1, 12, 13}, "PopVic/Box/Next", 1, 13, false},
-        {"next from the last easy level", 21, all, "PopVic/Box/Next", 0, 22, false},
-        {"next past the last level goes home", 42, all, "PopVic/Box/Next", 0, 1, false},
+        {"next from the last easy level, then the track's medals", 21, all, "PopVic/Box/Next", 0, 1, false,
+         "PopTrack/Box/Menu"},
+        {"next from the last level of the build, then the track's medals", 42, all, "PopVic/Box/Next", 0, 1,
+         false, "PopTrack/Box/Menu"},
         {"next over a gap in the list goes home", 6, all, "PopVic/Box/Next", 0, 1, false},
     };
     for (const Case& c : cases) {
@@ -167,6 +170,12 @@ TEST(LevelController, LeavingLoadsTheRightBuild) {
         s.panel(panel).setShown(true);
         s.world->time().setClockRate(0);
         s.click(c.button);
+        if (c.then) {
+            EXPECT_EQ(s.world->scenes().currentBuild(), c.start) << "the track panel comes first";
+            EXPECT_FALSE(s.up("PopVic"));
+            EXPECT_TRUE(s.up("PopTrack"));
+            s.click(c.then);
+        }
         EXPECT_EQ(s.world->scenes().currentBuild(), c.loads);
         EXPECT_EQ(InputManager::inGame, c.inGame);
         EXPECT_EQ(s.clock(), 1);

@@ -14,7 +14,7 @@ namespace leveltest {
 
 namespace fs = std::filesystem;
 
-LevelStage::LevelStage(int start, std::vector<int> builds, bool withMenu) {
+LevelStage::LevelStage(int start, std::vector<int> builds, bool withMenu, int par) {
     chartest::resetPlayFlags();
     static int serial = 0;
     root = fs::temp_directory_path() /
@@ -33,7 +33,9 @@ LevelStage::LevelStage(int start, std::vector<int> builds, bool withMenu) {
         fs::create_symlink(assets / "levels" / "easy_01.tmj", root / file);
         std::string name = b == 1 && withMenu ? "lv0" : "b" + std::to_string(b);
         list << (i ? ", " : "") << "{\"build\": " << b << ", \"name\": \"" << name << "\", \"path\": \"" << file
-             << "\"}";
+             << "\"";
+        if (par > 0 && name != "lv0") list << ", \"par\": " << par;
+        list << "}";
     }
     list << "]}";
     list.close();

@@ -17,7 +17,8 @@ constexpr double kFrame = 1.0 / 60;
 struct LevelStage {
     /// Builds the scene list from `builds` (build 1 is named "lv0", the menu, unless `withMenu` is
     /// false), then loads `start` and runs one frame.
-    LevelStage(int start, std::vector<int> builds, bool withMenu = true);
+    /// Every level of the list gets `par` seconds as its par (none when 0).
+    LevelStage(int start, std::vector<int> builds, bool withMenu = true, int par = 0);
     ~LevelStage();
 
     std::filesystem::path root;

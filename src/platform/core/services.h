@@ -47,6 +47,9 @@ class Services {
     Pictures& pictures();
     /// The application's package identifier (build setting).
     std::string packageId() const;
+    /// Full screen wanted (the window follows at the end of the frame; headless runs only keep it).
+    void setFullscreen(bool on) { fullscreen_ = on; }
+    bool fullscreen() const { return fullscreen_; }
     /// Asks the application to quit at the end of the frame.
     void quit() { quitRequested_ = true; }
     /// quit was asked for.
@@ -63,6 +66,7 @@ class Services {
     std::vector<pid_t> children_;  // browser launchers not yet reaped
     bool realOpen_ = false;
     bool quitRequested_ = false;
+    bool fullscreen_ = false;
     std::unique_ptr<ImageDownloads> downloads_;
 };
 

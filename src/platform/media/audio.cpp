@@ -60,12 +60,27 @@ void Audio::setMuted(bool m) {
     backend_->setMuted(m);
 }
 
+SoundGroup Audio::groupOf(const std::string& clip) {
+    return clip == "music" ? SoundGroup::Music : SoundGroup::Effects;
+}
+
+float Audio::groupVolume(SoundGroup group) const {
+    return group == SoundGroup::Music ? musicVolume_ : effectsVolume_;
+}
+
+void Audio::setGroupVolume(SoundGroup group, float volume) {
+    volume = volume < 0 ? 0 : volume > 1 ? 1 : volume;
+    (group == SoundGroup::Music ? musicVolume_ : effectsVolume_) = volume;
+    for (const Named& n : named_)
+        if (n.voice > 0 && groupOf(n.name) == group) backend_->setVolume(n.voice, n.volume * volume);
+}
+
 void Audio::playNamed(const std::string& name, float volume, float pitch, float delay) {
     if (delay > 0) {
         named_.push_back({name, volume, pitch, world_.time().realTime() + delay, 0});
         return;
     }
-    int voice = backend_->play(name, volume, pitch, false);
+    int voice = backend_->play(name, volume * groupVolume(groupOf(name)), pitch, false);
     if (voice > 0) named_.push_back({name, volume, pitch, 0, voice});
 }
 

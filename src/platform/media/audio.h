@@ -25,6 +25,8 @@ class AudioBackend {
     virtual bool playing(int voice) const = 0;
     /// Silences (or restores) every voice; voices keep running while muted.
     virtual void setMuted(bool muted) = 0;
+    /// Changes a sounding voice's volume (0..1).
+    virtual void setVolume(int /*voice*/, float /*volume*/) {}
     /// Real seconds passed (each frame, after the after-frame ticks).
     virtual void update(float /*realDt*/) {}
 };
@@ -50,7 +52,10 @@ class NullAudioBackend : public AudioBackend {
     void stopAll() override;
     bool playing(int voice) const override;
     void setMuted(bool m) override { muted = m; }
+    void setVolume(int voice, float volume) override { volumes[voice] = volume; }
     void update(float realDt) override;
+    /// Volumes set on sounding voices, by voice.
+    std::map<int, float> volumes;
     /// Every play request, in order.
     std::vector<Request> requests;
     /// Voices sounding now.
@@ -72,6 +77,9 @@ class NullAudioBackend : public AudioBackend {
     int next_ = 1;
 };
 
+/// The player's two volume controls: the music (clips named "music") and every other sound.
+enum class SoundGroup { Music, Effects };
+
 class Audio {
   public:
     explicit Audio(World& world);
@@ -80,6 +88,11 @@ class Audio {
     bool muted() const { return muted_; }
     /// Sets the global mute and tells the backend.
     void setMuted(bool m);
+    /// A group's volume (0..1, 1 at start): every sound of the group plays at its own volume times
+    /// this. Named sounds already sounding change at once; sources take it on their next play.
+    void setGroupVolume(SoundGroup group, float volume);
+    float groupVolume(SoundGroup group) const;
+    static SoundGroup groupOf(const std::string& clip);
     /// Plays a named sound (a clip name) after `delay` real seconds (0: now). Each call starts
     /// its own voice.
     void playNamed(const std::string& name, float volume = 1, float pitch = 1, float delay = 0);
@@ -103,6 +116,7 @@ class Audio {
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
     bool muted_ = false;
+    float musicVolume_ = 1, effectsVolume_ = 1;
     struct Named {
         std::string name;
         float volume, pitch;

@@ -27,7 +27,8 @@ void AudioSource::onDisable() {
 void AudioSource::play() {
     stop();
     if (clip.empty()) return;
-    voice_ = world().audio().backend().play(clip, volume, 1, loop);
+    ef::Audio& audio = world().audio();
+    voice_ = audio.backend().play(clip, volume * audio.groupVolume(Audio::groupOf(clip)), 1, loop);
 }
 
 void AudioSource::stop() {

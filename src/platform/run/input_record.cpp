@@ -28,24 +28,26 @@ std::string formatPointer(const char* verb, float x, float y) {
     return buf;
 }
 
-void InputRecorder::line(uint64_t frame, const std::string& event) {
-    if (std::fprintf(file_, "%llu %s\n", static_cast<unsigned long long>(frame), event.c_str()) < 0)
-        failed_ = true;
-}
-
-void InputRecorder::capture(const Input& input, uint64_t frame) {
-    if (!file_) return;
-    size_t before = static_cast<size_t>(std::ftell(file_));
+void appendFrameEvents(const Input& input, uint64_t frame, std::string& out) {
+    // Appended piece by piece: a frame with events allocates only when `out` must grow.
+    char number[24];
+    std::snprintf(number, sizeof number, "%llu ", static_cast<unsigned long long>(frame));
+    auto line = [&](std::string_view what, std::string_view verb, std::string_view name) {
+        out += number;
+        out += what;
+        out += verb;
+        out += name;
+        out += '\n';
+    };
     // A key that went both down and up in one frame was tapped (down first) when it ends up released,
     // released and pressed again (up first) when it ends up held.
-    auto transitions = [&](const std::string& what, std::string_view name, bool down, bool up, bool held) {
-        std::string n(name);
+    auto transitions = [&](std::string_view what, std::string_view name, bool down, bool up, bool held) {
         if (down && up && held) {
-            line(frame, what + " up " + n);
-            line(frame, what + " down " + n);
+            line(what, " up ", name);
+            line(what, " down ", name);
         } else {
-            if (down) line(frame, what + " down " + n);
-            if (up) line(frame, what + " up " + n);
+            if (down) line(what, " down ", name);
+            if (up) line(what, " up ", name);
         }
     };
     for (size_t i = 0; i < static_cast<size_t>(Key::Count); ++i) {
@@ -59,15 +61,23 @@ void InputRecorder::capture(const Input& input, uint64_t frame) {
     // Scripts drive the primary pointer only (the mouse, or the first finger).
     for (const Input::PointerEvent& e : input.pointerEvents()) {
         if (e.id != 0) continue;
-        if (e.kind == Input::PointerEvent::Down)
-            line(frame, formatPointer("down", e.screen.x, e.screen.y));
-        else if (e.kind == Input::PointerEvent::Move)
-            line(frame, formatPointer("move", e.screen.x, e.screen.y));
-        else
-            line(frame, "pointer up");
+        char where[80];
+        if (e.kind == Input::PointerEvent::Up) {
+            line("pointer", " up", "");
+            continue;
+        }
+        std::snprintf(where, sizeof where, "%.9g %.9g", static_cast<double>(e.screen.x), static_cast<double>(e.screen.y));
+        line("pointer", e.kind == Input::PointerEvent::Down ? " down " : " move ", where);
     }
-    for (bool gained : input.focusChanges()) line(frame, gained ? "focus gained" : "focus lost");
-    if (static_cast<size_t>(std::ftell(file_)) != before && std::fflush(file_) != 0) failed_ = true;
+    for (bool gained : input.focusChanges()) line("focus", gained ? " gained" : " lost", "");
+}
+
+void InputRecorder::capture(const Input& input, uint64_t frame) {
+    if (!file_) return;
+    std::string lines;
+    appendFrameEvents(input, frame, lines);
+    if (lines.empty()) return;
+    if (std::fputs(lines.c_str(), file_) < 0 || std::fflush(file_) != 0) failed_ = true;
 }
 
 void InputRecorder::comment(const std::string& text) {

@@ -31,12 +31,14 @@ class InputRecorder {
     std::string close();
 
   private:
-    void line(uint64_t frame, const std::string& event);
-
     std::FILE* file_ = nullptr;
     std::string path_;
     bool failed_ = false;
 };
+
+/// Appends the script lines of the events `input` applied in frame `frame` to `out` (what capture
+/// writes); appends nothing for a frame without events.
+void appendFrameEvents(const Input& input, uint64_t frame, std::string& out);
 
 /// The script text of one event line, without the frame number: "pointer down 12.5 300" etc.
 std::string formatPointer(const char* verb, float x, float y);

@@ -22,7 +22,7 @@ std::string Scenes::loadList(const std::string& file) {
         std::string at = file + ": scenes[" + std::to_string(i) + "]: ";
         if (!e.is_object()) return at + "expected {\"build\", \"name\", \"path\"}";
         for (auto& [key, _] : e.items())
-            if (key != "build" && key != "name" && key != "path" && key != "title")
+            if (key != "build" && key != "name" && key != "path" && key != "title" && key != "par")
                 return at + "unknown key '" + key + "'";
         SceneEntry entry;
         if (!e.contains("build") || !e["build"].is_number_integer() || e["build"].get<long long>() < 0 ||
@@ -37,6 +37,11 @@ std::string Scenes::loadList(const std::string& file) {
         if (e.contains("title")) {
             if (!e["title"].is_string()) return at + "title: expected a text";
             entry.title = e["title"];
+        }
+        if (e.contains("par")) {
+            if (!e["par"].is_number_integer() || e["par"].get<long long>() < 1 || e["par"].get<long long>() > 86400)
+                return at + "par: expected whole seconds from 1 to 86400";
+            entry.par = e["par"].get<int>();
         }
         if (std::string bad = checkAssetPath(entry.path); !bad.empty()) return at + "path: " + bad;
         for (auto& other : list) {

@@ -15,13 +15,14 @@ struct SceneEntry {
     std::string name;
     std::string path;  // relative to the asset root
     std::string title;  // what the player sees the scene called (optional; empty: none)
+    int par = 0;        // whole seconds a good run of the level takes (optional; 0: none)
 };
 
 class Scenes {
   public:
     explicit Scenes(World& world) : world_(world) {}
-    /// Reads the scene list (JSON: {"scenes": [{"build": 0, "name": "...", "path": "...", "title": "..."}]},
-    /// the title optional).
+    /// Reads the scene list (JSON: {"scenes": [{"build": 0, "name": "...", "path": "...", "title": "...",
+    /// "par": 30}]}, the title and par optional).
     /// Returns an error text naming the file and entry, empty on success.
     std::string loadList(const std::string& file);
     const std::vector<SceneEntry>& list() const { return list_; }

@@ -175,6 +175,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     wo.settingsPath = settingsPathFor(options);
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     world_ = std::make_unique<World>(wo);
+    world_->services().setFullscreen(fullscreen_);
     world_->log().setEcho(true);
     world_->log().write(wo.settingsPath.empty() ? "settings: no user data folder; progress is kept in memory"
                                                 : "settings: " + wo.settingsPath);
@@ -211,6 +212,7 @@ std::string DesktopApp::start(const RunOptions& options) {
 
 void DesktopApp::setFullscreen(bool on) {
     fullscreen_ = on;
+    if (world_) world_->services().setFullscreen(on);
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
@@ -262,6 +264,8 @@ bool DesktopApp::frame() {
         runGameFrame(i == due - 1);
         if (world_->services().quitRequested() || !world_->fatalError().empty()) break;
     }
+    // The game (its options) may ask for full screen or a window.
+    if (world_->services().fullscreen() != fullscreen_) setFullscreen(world_->services().fullscreen());
     bool last = options_.frames && frames_ >= *options_.frames;
     if (last && !options_.screenshotPath.empty()) {
         if (std::string err = screenshot(options_.screenshotPath); !err.empty())

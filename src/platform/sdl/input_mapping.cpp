@@ -184,6 +184,7 @@ EventOutcome InputMapper::handle(const SDL_Event& e, Input& input, const Letterb
             input.queuePointerMove(0, mousePoint(e.motion.x, e.motion.y));
             break;
         case SDL_FINGERDOWN: {
+            input.noteTouch();
             if (filtered(touchPoint(e.tfinger.x, e.tfinger.y), true)) break;
             int slot = fingerSlot(e.tfinger.fingerId, true);
             if (slot >= 0) input.queuePointerDown(slot, touchPoint(e.tfinger.x, e.tfinger.y));

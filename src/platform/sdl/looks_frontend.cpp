@@ -1,5 +1,5 @@
-// Front-end pictures: the menu's backdrop, the locked level tile, the unlit star and the sound and
-// music switch icons, and the cross-promotion placeholder icon.
+// Front-end pictures: the menu's backdrop, the locked level tile, the unlit star, the sound and
+// music switch icons, the cross-promotion placeholder icon, and the medals and won mark.
 #include <cmath>
 
 #include "platform/sdl/looks.h"
@@ -98,6 +98,46 @@ LookSpec promoIcon() {
     return still(std::move(img));
 }
 
+// A round medal on a two-tailed ribbon, in the metal's light and dark shades.
+LookSpec medal(int light, int dark) {
+    Image img(64, 64);
+    img.fill(polygon({{18, 2}, {30, 2}, {36, 26}, {24, 30}}), rgb(0xc83a3a));
+    img.fill(polygon({{34, 2}, {46, 2}, {40, 30}, {28, 26}}), rgb(0x3a6ad0));
+    auto disc = circle(32, 40, 20);
+    img.fill(grow(disc, 2), rgb(0x0a0c14, 0.7f));
+    img.fill(disc, vertical(rgb(light), rgb(dark), 20, 60));
+    img.stroke(circle(32, 40, 14), 2, rgb(dark));
+    img.fill(starShape(32, 41, 9, 4), rgb(0xffffff, 0.55f));
+    return still(std::move(img));
+}
+
+// A gear: a ring with eight teeth.
+Sdf gear() {
+    Sdf teeth = segment({32, 8}, {32, 56}, 5);
+    for (int i = 1; i < 4; ++i) {
+        float a = static_cast<float>(i) * kPi / 4, c = std::cos(a) * 24, d = std::sin(a) * 24;
+        teeth = unite(teeth, segment({32 - d, 32 - c}, {32 + d, 32 + c}, 5));
+    }
+    return subtract(unite(circle(32, 32, 17), teeth), circle(32, 32, 7));
+}
+
+// The place of a medal not won yet: a faint ring.
+LookSpec noMedal() {
+    Image img(64, 64);
+    img.stroke(circle(32, 40, 18), 3, rgb(0x9aa4c8, 0.6f));
+    return still(std::move(img));
+}
+
+// A won level without a medal: a green disc with a tick.
+LookSpec wonMark() {
+    Image img(64, 64);
+    auto disc = circle(32, 34, 22);
+    img.fill(grow(disc, 2), rgb(0x0a0c14, 0.7f));
+    img.fill(disc, vertical(rgb(0x7ae07a), rgb(0x2a9a3a), 12, 56));
+    img.fill(unite(segment({20, 34}, {29, 43}, 3.5f), segment({29, 43}, {45, 25}, 3.5f)), rgb(0xffffff));
+    return still(std::move(img));
+}
+
 }  // namespace
 
 void addFrontendPainters(LookPainters& set) {
@@ -109,6 +149,13 @@ void addFrontendPainters(LookPainters& set) {
     set["icon_music_on"] = [] { return icon(note()); };
     set["icon_music_off"] = [] { return icon(unite(note(), segment({10, 54}, {54, 10}, 3))); };
     set["promo_icon"] = [] { return promoIcon(); };
+    set["medal_gold"] = [] { return medal(0xffe680, 0xc08a10); };
+    set["medal_silver"] = [] { return medal(0xf0f4ff, 0x8a94aa); };
+    set["medal_bronze"] = [] { return medal(0xf0b080, 0x9a5a2a); };
+    set["medal_none"] = [] { return noMedal(); };
+    set["medal_won"] = [] { return wonMark(); };
+    set["icon_options"] = [] { return icon(gear()); };
+    set["icon_watch"] = [] { return icon(polygon({{22, 14}, {50, 32}, {22, 50}})); };
 }
 
 }  // namespace ef

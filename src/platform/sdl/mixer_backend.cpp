@@ -123,6 +123,15 @@ bool MixerAudioBackend::playing(int voice) const {
     return false;
 }
 
+void MixerAudioBackend::setVolume(int voice, float volume) {
+    for (int ch = 0; ch < kChannels; ++ch) {
+        auto c = static_cast<size_t>(ch);
+        if (voiceOnChannel_[c] != voice) continue;
+        volumeOnChannel_[c] = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        Mix_Volume(ch, muted_ ? 0 : volumeOnChannel_[c]);
+    }
+}
+
 void MixerAudioBackend::setMuted(bool muted) {
     muted_ = muted;
     for (int ch = 0; ch < kChannels; ++ch)

@@ -27,6 +27,7 @@ class MixerAudioBackend : public AudioBackend {
     void stopAll() override;
     bool playing(int voice) const override;
     void setMuted(bool muted) override;
+    void setVolume(int voice, float volume) override;
 
   private:
     MixerAudioBackend() = default;

@@ -40,25 +40,57 @@ std::string_view keyName(Key k) {
     return kNames[static_cast<size_t>(k)];
 }
 
+void Input::setDeviceIgnored(bool ignored) {
+    if (ignored == deviceIgnored_) return;
+    deviceIgnored_ = ignored;
+    deviceBack_ = false;
+    // Nothing held on one side of the switch stays held on the other.
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i].held) queue_.push_back({Queued::KeyEv, static_cast<Key>(i), false, 0, {}});
+    for (size_t i = 0; i < pads_.size(); ++i)
+        if (pads_[i].held) queue_.push_back({Queued::PadEv, Key::Count, false, static_cast<int>(i), {}});
+    for (const Pointer& p : pointers_)
+        if (p.held) queue_.push_back({Queued::PUp, Key::Count, false, p.id, {}});
+}
+
+bool Input::takeDeviceBack() {
+    bool back = deviceBack_;
+    deviceBack_ = false;
+    return back;
+}
+
 void Input::queueKey(Key k, bool down) {
+    if (dropped()) {
+        if (down && k == Key::Escape) deviceBack_ = true;
+        return;
+    }
     queue_.push_back({Queued::KeyEv, k, down, 0, {}});
 }
 void Input::queueGamepadButton(GamepadButton b, bool down) {
+    if (dropped()) {
+        if (down && (b == GamepadButton::B || b == GamepadButton::Back)) deviceBack_ = true;
+        return;
+    }
     queue_.push_back({Queued::PadEv, Key::Count, down, static_cast<int>(b), {}});
 }
 void Input::queuePointerDown(int id, Vec2 screen) {
+    if (dropped()) return;
     queue_.push_back({Queued::PDown, Key::Count, true, id, screen});
 }
 void Input::queuePointerMove(int id, Vec2 screen) {
+    if (dropped()) return;
     queue_.push_back({Queued::PMove, Key::Count, true, id, screen});
 }
 void Input::queuePointerUp(int id) {
+    if (dropped()) return;
     queue_.push_back({Queued::PUp, Key::Count, false, id, {}});
 }
 void Input::queueScriptedPointer(Vec2 screen, bool down) {
+    if (dropped()) return;
     queue_.push_back({Queued::PScripted, Key::Count, down, 0, screen});
 }
 void Input::queueFocus(bool gained) {
+    if (dropped()) return;
     queue_.push_back({Queued::Focus, Key::Count, gained, 0, {}});
 }
 

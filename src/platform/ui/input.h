@@ -107,6 +107,9 @@ class Input {
     const std::array<Pointer, 10>& pointers() const { return pointers_; }
     /// Focus state: false while the application is paused (focus lost).
     bool focused() const { return focused_; }
+    /// A finger has touched the screen since the program started (the backend tells).
+    bool touchSeen() const { return touchSeen_; }
+    void noteTouch() { touchSeen_ = true; }
 
     // --- Feeding (backend, input script); applied at the next beginFrame ---
     void queueKey(Key k, bool down);
@@ -118,6 +121,17 @@ class Input {
     /// (or up) without a pointer event for the UI, which gets the scripted event itself.
     void queueScriptedPointer(Vec2 screen, bool down);
     void queueFocus(bool gained);
+
+    /// While device input is ignored (a recorded run is being watched), events queued from the
+    /// backend or an input script are dropped; only those queued between beginRecordedFeed and
+    /// endRecordedFeed are applied. A dropped back key (Escape, or gamepad B or Back) going down is
+    /// kept for takeDeviceBack.
+    void setDeviceIgnored(bool ignored);
+    bool deviceIgnored() const { return deviceIgnored_; }
+    void beginRecordedFeed() { feedingRecorded_ = true; }
+    void endRecordedFeed() { feedingRecorded_ = false; }
+    /// A dropped back key went down since the last call.
+    bool takeDeviceBack();
 
     struct PointerEvent {
         enum Kind { Down, Move, Up } kind;
@@ -150,6 +164,12 @@ class Input {
     std::vector<PointerEvent> frameEvents_;
     std::vector<bool> frameFocus_;
     bool focused_ = true;
+    bool deviceIgnored_ = false;
+    bool touchSeen_ = false;
+    bool feedingRecorded_ = false;
+    bool deviceBack_ = false;
+    // Drops a device event while device input is ignored.
+    bool dropped() const { return deviceIgnored_ && !feedingRecorded_; }
 };
 
 }  // namespace ef

@@ -116,6 +116,8 @@ TEST(SceneCatalogue, FaultsInTheListNameTheFileAndTheEntry) {
          "scenes[0]: unknown key 'menu'"},
         {R"({"scenes": [{"build": 0, "name": "a", "path": "a.json", "title": 3}]})",
          "scenes[0]: title: expected a text"},
+        {R"({"scenes": [{"build": 0, "name": "a", "path": "a.json", "par": 0}]})", "scenes[0]: par: expected whole"},
+        {R"({"scenes": [{"build": 0, "name": "a", "path": "a.json", "par": 2.5}]})", "scenes[0]: par: expected whole"},
         {R"({"scene": []})", "expected {\"scenes\""},
         {"{\"scenes\": [", "bad JSON"},
     };
