@@ -39,17 +39,9 @@ namespace {
 
 std::string settingsPathFor(const RunOptions& o) {
     if (!o.settingsPath.empty()) return o.settingsPath;
-    const char* xdg = SDL_getenv("XDG_DATA_HOME");
-    std::string path;
-    if (!xdg || fs::path(xdg).is_absolute()) {
-        // SDL's own answer where it is sound; it also makes the folder.
-        if (char* pref = SDL_GetPrefPath("", "emberfrost")) {
-            path = std::string(pref) + "settings.json";
-            SDL_free(pref);
-        }
-    }
-    if (path.empty() || !fs::path(path).has_parent_path() || fs::path(path).parent_path() == "/emberfrost")
-        path = defaultSettingsPath(xdg, SDL_getenv("HOME"));
+    // Not SDL_GetPrefPath: with an empty or relative HOME it makes its folder at the file-system
+    // root or in the working folder.
+    std::string path = defaultSettingsPath(SDL_getenv("XDG_DATA_HOME"), SDL_getenv("HOME"));
     if (!path.empty()) {
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
@@ -161,7 +153,8 @@ std::string DesktopApp::start(const RunOptions& options) {
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     world_ = std::make_unique<World>(wo);
     world_->log().setEcho(true);
-    world_->log().write(wo.settingsPath.empty() ? "settings: no user data folder; progress is kept in memory"
+    world_->log().write(wo.settingsPath.empty() ? "settings: no user data folder (HOME is empty or not an absolute "
+                                                          "path); progress is kept in memory and not saved"
                                                 : "settings: " + wo.settingsPath);
     world_->setAds(ads_.get());
     ads_->attach(world_.get());
