@@ -234,7 +234,7 @@ bool ImageDownload::finished() {
     if (ok_) {
         if (auto store = store_.lock()) store->put(name_, picture_);
     } else if (!logAlive_.expired() && log_) {
-        log_->write("image download '" + url_ + "': " + error_);
+        log_->warn("image download '" + url_ + "': " + error_);
     }
     return true;
 }

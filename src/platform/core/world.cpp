@@ -140,7 +140,7 @@ GameObject& World::spawnHidden(const GameObject& original, GameObject* parent) {
         for (auto& c : src->components()) {
             if (!c->class_) {
                 const Component& unknown = *c;
-                log_.write("spawn: component " + std::string(typeid(unknown).name()) + " on '" + src->path() +
+                log_.warn("spawn: component " + std::string(typeid(unknown).name()) + " on '" + src->path() +
                            "' is not registered and was not copied");
                 continue;
             }
@@ -172,7 +172,7 @@ void World::showTogether(const std::vector<GameObject*>& roots) {
 GameObject* World::prefab(const std::string& path) {
     std::string err;
     GameObject* p = assets_->prefab(path, err);
-    if (!p) log_.write(err);
+    if (!p) log_.warn(err);
     return p;
 }
 

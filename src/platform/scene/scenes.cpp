@@ -76,7 +76,7 @@ const SceneEntry* Scenes::byPath(const std::string& path) const {
 bool Scenes::load(int build) {
     const SceneEntry* e = byBuild(build);
     if (!e) {
-        world_.log().write("Scenes: build number " + std::to_string(build) +
+        world_.log().warn("Scenes: build number " + std::to_string(build) +
                            " is not in the build's scene list");
         return false;
     }
@@ -87,7 +87,7 @@ bool Scenes::load(int build) {
 bool Scenes::load(const std::string& name) {
     const SceneEntry* e = byName(name);
     if (!e) {
-        world_.log().write("Scenes: no scene named '" + name + "' in the build's scene list");
+        world_.log().warn("Scenes: no scene named '" + name + "' in the build's scene list");
         return false;
     }
     request_ = Request{e->path, *e, false};
@@ -136,7 +136,7 @@ void Scenes::performRequest() {
     world_.unloadScene();
     std::string err = r.byFile ? loadNow(r.path) : start(r.path, &r.entry);
     if (!err.empty()) {
-        world_.log().write(err);
+        world_.log().warn(err);
         world_.setFatalError(err);
     }
 }

@@ -56,7 +56,7 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 void Settings::report(const std::string& line) const {
-    if (log_) log_->write(line);
+    if (log_) log_->warn(line);
 }
 
 // Reads the file into `values`; returns the problem, empty when fine. `unreadable` tells a file that

@@ -11,6 +11,7 @@
 #include "platform/ads/ads_simulated.h"
 #include "platform/media/audio.h"
 #include "platform/run/command_line.h"
+#include "platform/run/dump.h"
 #include "platform/run/headless.h"
 #include "platform/scene/scenes.h"
 #include "platform/sdl/mixer_backend.h"
@@ -54,6 +55,9 @@ std::string settingsPathFor(const RunOptions& o) {
 DesktopApp::DesktopApp() = default;
 
 DesktopApp::~DesktopApp() {
+    // The window goes first, at once: what follows (workers finishing, the sound device closing) can
+    // take a moment the player should not watch.
+    close();
     if (recorder_.isOpen()) {
         recorder_.comment("ended after " + std::to_string(frames_) + " frames: replay with --frames " +
                           std::to_string(frames_));
@@ -152,8 +156,10 @@ std::string DesktopApp::start(const RunOptions& options) {
     wo.settingsPath = settingsPathFor(options);
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     world_ = std::make_unique<World>(wo);
-    world_->log().setEcho(true);
-    world_->log().write(wo.settingsPath.empty() ? "settings: no user data folder (HOME is empty or not an absolute "
+    // The terminal shows warnings (the save path among them); the game's own lines stay in the log
+    // (and the dump) unless asked for.
+    world_->log().setEcho(options.verbose ? Log::Echo::Everything : Log::Echo::Warnings);
+    world_->log().warn(wo.settingsPath.empty() ? "settings: no user data folder (HOME is empty or not an absolute "
                                                           "path); progress is kept in memory and not saved"
                                                 : "settings: " + wo.settingsPath);
     world_->setAds(ads_.get());
@@ -185,6 +191,20 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!error.empty()) return error;
     pacer_.start(clock_.now());
     return {};
+}
+
+void DesktopApp::close() {
+    if (!window_ || closed_) return;
+    closed_ = true;
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
+    if (world_) world_->audio().stopAll();
+}
+
+std::string DesktopApp::finish() {
+    close();
+    if (options_.dumpPath.empty() || !world_) return {};
+    return writeDump(*world_, options_.dumpPath);
 }
 
 void DesktopApp::setFullscreen(bool on) {
@@ -233,7 +253,10 @@ bool DesktopApp::frame() {
         if (out.quit) quit_ = true;
         if (out.toggleFullscreen) setFullscreen(!fullscreen_);
     }
-    if (quit_) return false;
+    if (quit_) {
+        close();
+        return false;
+    }
 
     // Every frame due runs; only the last is drawn.
     for (int i = 0; i < due; ++i) {
@@ -248,7 +271,10 @@ bool DesktopApp::frame() {
     SDL_RenderPresent(sdl_);
     if (glFinish_) glFinish_();
     if (clock_.presented) clock_.presented();
-    if (world_->services().quitRequested()) return false;
+    if (world_->services().quitRequested()) {
+        close();
+        return false;
+    }
     if (!world_->fatalError().empty()) {
         std::fprintf(stderr, "emberfrost: %s\n", world_->fatalError().c_str());
         return false;
