@@ -384,7 +384,7 @@ void World::runFrame(double realDt) {
     scheduler_->run(frame_);
 
     phase_ = Phase::Animation;
-    animation_->advance(time_.deltaTime());
+    animation_->advance(time_.deltaTime(), time_.realDeltaTime());
 
     phase_ = Phase::AfterFrame;
     for (Component* c : afterFrameTicks_)
@@ -460,6 +460,7 @@ void World::clearMovedObjects() {
 }
 
 void World::unloadScene() {
+    audio_->endSceneSilences();
     for (auto& o : objects_) {
         GameObject* root = o.get();
         while (root->parent_) root = root->parent_;
