@@ -176,10 +176,11 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!world_->fatalError().empty()) return world_->fatalError();
 
     std::string warning;
-    if (auto mixer = MixerAudioBackend::open(warning))
+    // The sound library's own complaints stay quiet unless asked for; one warning says it.
+    if (auto mixer = MixerAudioBackend::open(warning, options.verbose))
         world_->audio().setBackend(std::move(mixer));
     else
-        std::fprintf(stderr, "emberfrost: %s; playing silently\n", warning.c_str());
+        world_->log().warn(warning + "; playing silently");
     if (options.mute) world_->audio().setMuted(true);
 
     renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH, std::move(painting));

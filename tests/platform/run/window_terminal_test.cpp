@@ -1,5 +1,6 @@
 // What a windowed game prints on its terminal: warnings and where the progress is saved, not the
-// game's own log lines (those go to the dump, and to the terminal with --verbose). Without a usable
+// game's own log lines (those go to the dump, and to the terminal with --verbose) nor the sound
+// library's complaints on a machine without sound. Without a usable
 // home folder no file is made anywhere and the terminal says the progress stays in memory.
 #include <gtest/gtest.h>
 
@@ -38,13 +39,16 @@ TEST(WindowTerminal, ShowsWarningsAndTheSavePathOnly) {
         {"verbose", "", "--verbose --settings '" + settings + "'", {"settings: " + settings, "aaaaaaa"}, {}},
         {"empty HOME", "HOME= XDG_DATA_HOME= ", "", {"no user data folder", "progress is kept in memory"}, {"aaaaaaa"}},
         {"relative HOME", "HOME=home XDG_DATA_HOME= ", "", {"no user data folder"}, {"aaaaaaa"}},
+        // A sound card that is not there: one warning of ours, none of the sound library's own.
+        {"no sound card", "SDL_AUDIODRIVER=alsa AUDIODEV=hw:31 ", "--settings '" + settings + "'",
+         {"no sound", "playing silently"}, {"ALSA lib", "aaaaaaa"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path err = dir / "stderr.txt";
-        std::string cmd = "cd '" + (dir / "cwd").string() + "' && " + c.env +
-                          std::string("SDL_VIDEODRIVER=") + testenv::kWindowVideoDriver +
-                          " SDL_AUDIODRIVER=dummy '" + EF_BINARY + "' --assets '" EF_SOURCE_DIR "/assets' --ads offline" +
+        std::string cmd = "cd '" + (dir / "cwd").string() + "' && " + std::string("SDL_VIDEODRIVER=") +
+                          testenv::kWindowVideoDriver + " SDL_AUDIODRIVER=dummy " + c.env + "'" + EF_BINARY +
+                          "' --assets '" EF_SOURCE_DIR "/assets' --ads offline" +
                           " --frames 20 " + c.args + " > /dev/null 2> '" + err.string() + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << text(err);
         const std::string out = text(err);
