@@ -46,9 +46,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
 }
 
-// Addresses a redirect must not lead to: this machine, the local network and link-local services
-// (cloud metadata among them). Checked on the address each connection actually goes to, after name
-// resolution, so a name that resolves to a local address is caught too.
+}  // namespace
+
 bool isLocalAddress(const sockaddr* a) {
     if (a->sa_family == AF_INET) {
         uint32_t v = ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr);
@@ -73,6 +72,8 @@ bool isLocalAddress(const sockaddr* a) {
     }
     return true;  // neither IPv4 nor IPv6: not a web server
 }
+
+namespace {
 
 std::string addressText(const sockaddr* a) {
     char text[INET6_ADDRSTRLEN] = "?";
@@ -109,6 +110,39 @@ bool isHttpAddress(const char* url) {
     std::string u(url);
     std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0;
+}
+
+// The host and port an address names ("127.0.0.1:8080"), lowercase, and whether the host names this
+// machine or the local network outright (a local IP literal, localhost). Checked besides the
+// connected address: through a proxy, the address connected is the proxy's, not the target's.
+bool namesLocalHost(const char* url, std::string& hostPort) {
+    CURLU* u = curl_url();
+    char* host = nullptr;
+    char* port = nullptr;
+    bool local = false;
+    if (u && curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
+        std::string h(host);
+        std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        hostPort = h + ":" + port;
+        if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+        sockaddr_in v4{};
+        sockaddr_in6 v6{};
+        if (inet_pton(AF_INET, h.c_str(), &v4.sin_addr) == 1) {
+            v4.sin_family = AF_INET;
+            local = isLocalAddress(reinterpret_cast<const sockaddr*>(&v4));
+        } else if (inet_pton(AF_INET6, h.c_str(), &v6.sin6_addr) == 1) {
+            v6.sin6_family = AF_INET6;
+            local = isLocalAddress(reinterpret_cast<const sockaddr*>(&v6));
+        } else {
+            local = h == "localhost" || (h.size() > 10 && h.compare(h.size() - 10, 10, ".localhost") == 0);
+        }
+    }
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(u);
+    return local;
 }
 
 constexpr int kMaxRedirects = 5;
@@ -157,6 +191,10 @@ std::string transfer(CURL* curl, const std::string& url, const DownloadLimits& l
         curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
         if (code < 300 || code > 399 || !location) return {};
         if (!isHttpAddress(location)) return "redirected to an address that is not http or https";
+        std::string first, target;
+        namesLocalHost(url.c_str(), first);
+        if (namesLocalHost(location, target) && target != first)
+            return "redirected to a local address (" + target.substr(0, target.rfind(':')) + "), not followed";
         if (guard.hop >= kMaxRedirects)
             return "more than " + std::to_string(kMaxRedirects) + " redirects";
         next = location;

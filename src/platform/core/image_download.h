@@ -16,6 +16,8 @@
 
 #include "platform/core/pictures.h"
 
+struct sockaddr;
+
 namespace ef {
 
 class Log;
@@ -33,6 +35,12 @@ struct ImageDecoder {
 bool setImageDecoder(ImageDecoder decoder);
 /// The decoder installed (tests put it back after trying another).
 ImageDecoder imageDecoder();
+
+/// Addresses a redirect must not lead to: this machine (loopback, 0.0.0.0), the local network
+/// (10/8, 172.16/12, 192.168/16, 100.64/10, fc00::/7) and link-local services (169.254/16, fe80::/10,
+/// cloud metadata among them), IPv4 mapped into IPv6 included. Checked on the address each
+/// connection actually goes to, after name resolution, so a name that resolves locally is caught.
+bool isLocalAddress(const sockaddr* address);
 
 struct DownloadLimits {
     /// Whole transfer, connection included, in real seconds.

@@ -2,6 +2,12 @@
 // large, a server that never answers, redirects and refused addresses. Every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -163,6 +169,58 @@ TEST(ImageDownload, OutcomesAgainstALoopbackServer) {
     // The file address and the refused redirect never reached the server as files.
     for (const std::string& p : server.requests()) EXPECT_NE(p, "/etc/passwd");
     // Nor did a redirect reach the other service.
+    EXPECT_TRUE(other.requests().empty());
+}
+
+TEST(ImageDownload, LocalAddressesByKind) {
+    struct Case {
+        const char* address;
+        bool local;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},     {"127.255.0.9", true},      {"0.0.0.0", true},       {"10.1.2.3", true},
+        {"172.16.0.1", true},    {"172.31.255.255", true},   {"172.32.0.1", false},   {"192.168.1.1", true},
+        {"169.254.169.254", true}, {"100.64.0.1", true},     {"100.128.0.1", false},  {"8.8.8.8", false},
+        {"192.169.0.1", false},  {"::1", true},              {"::", true},            {"fe80::1", true},
+        {"fd00::5", true},       {"::ffff:127.0.0.1", true}, {"::ffff:8.8.8.8", false}, {"2001:db8::1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        sockaddr_in v4{};
+        sockaddr_in6 v6{};
+        const sockaddr* a = nullptr;
+        if (inet_pton(AF_INET, c.address, &v4.sin_addr) == 1) {
+            v4.sin_family = AF_INET;
+            a = reinterpret_cast<const sockaddr*>(&v4);
+        } else {
+            ASSERT_EQ(inet_pton(AF_INET6, c.address, &v6.sin6_addr), 1);
+            v6.sin6_family = AF_INET6;
+            a = reinterpret_cast<const sockaddr*>(&v6);
+        }
+        EXPECT_EQ(ef::isLocalAddress(a), c.local);
+    }
+}
+
+// A redirect to a name (not an address) that resolves to this machine: caught on the address the
+// connection would go to. The machine's own name resolves locally on most systems.
+TEST(ImageDownload, ARedirectToANameThatResolvesLocallyIsRefused) {
+    char name[256] = "";
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    addrinfo* found = nullptr;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    if (::getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) GTEST_SKIP() << name << " does not resolve";
+    bool local = ef::isLocalAddress(found->ai_addr);
+    ::freeaddrinfo(found);
+    if (!local) GTEST_SKIP() << name << " resolves to an outside address here";
+    testhttp::LoopbackServer other({{"/admin", {testhttp::ok(pngBytes())}}});
+    testhttp::LoopbackServer server(
+        {{"/to-name.png", {testhttp::redirect("http://" + std::string(name) + ":" + std::to_string(other.port()) + "/admin")}}});
+    ef::World world;
+    auto d = world.services().downloads().start(server.url("/to-name.png"));
+    ASSERT_TRUE(waitFor(*d));
+    EXPECT_FALSE(d->ok());
+    EXPECT_NE(d->error().find("redirected to a local address ("), std::string::npos) << d->error();
     EXPECT_TRUE(other.requests().empty());
 }
 
