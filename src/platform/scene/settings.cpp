@@ -138,6 +138,14 @@ void Settings::open(const std::string& path, Log* log) {
     std::string problem = load(values_, missing, unreadable);
     if (problem.empty()) return;
     values_.clear();
+    if (file_ != path_) {
+        // A link to a file that holds no settings (another program's file, say) is not ours to put
+        // aside or overwrite.
+        frozen_ = true;
+        report("settings: " + path_ + " is a link to " + file_ + ", which " + problem +
+               "; it is left as it is and nothing will be saved this session; starting from empty values");
+        return;
+    }
     if (unreadable) {
         // Nothing is known about its content: it stays where it is, untouched, and this session
         // does not save over it.

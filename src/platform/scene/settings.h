@@ -5,7 +5,9 @@
 // the new file whole (a leftover temporary file is never read). Several instances of the game may
 // share the file: each flush takes an advisory lock ("<path>.lock"), reads the file again and takes
 // in what another instance saved meanwhile (keys declared with keepLarger keep the larger value), so
-// no instance undoes another's save. A link at the path is read and written through to its target. A damaged file is renamed aside to
+// no instance undoes another's save. A link at the path is read and written through to its target
+// when that holds settings; a link to nothing, or to a file that holds no settings, is left as it is
+// and nothing is saved. A damaged file is renamed aside to
 // "<path>.damaged" (or ".damaged-N"), reported in the log, and the store starts empty. A file that
 // cannot be read at all (permission denied, a folder in its place) is left where it is: the store
 // starts empty and saves nothing this session. A flush with no value changed writes nothing.

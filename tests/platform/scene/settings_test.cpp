@@ -397,6 +397,22 @@ TEST_F(SettingsFile, PlantedLinksAreLeftAlone) {
     EXPECT_NE(read(target).find("\"saveEasyModeScence\": 6"), std::string::npos);
     fs::remove(path);
 
+    // A link to a file that holds no settings: neither put aside nor overwritten.
+    fs::create_symlink(victim, path);
+    {
+        log.clear();
+        ef::Settings s;
+        s.open(path, &log);
+        EXPECT_TRUE(logged("settings: " + path + " is a link to " + fs::canonical(victim).string() +
+                           ", which is not valid JSON"));
+        s.setInt("saveEasyModeScence", 7);
+        EXPECT_FALSE(s.flush());
+    }
+    EXPECT_EQ(read(victim), "precious");
+    EXPECT_FALSE(fs::exists(victim + ".damaged"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    fs::remove(path);
+
     // A link that leads nowhere: nothing is saved and the link stays.
     fs::create_symlink(dir / "missing" / "settings.json", path);
     {
