@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace effuzz {
 
@@ -32,6 +34,33 @@ inline void writeInput(const std::filesystem::path& path, const uint8_t* data, s
 /// The shipped assets, read by the scene and map targets (prefabs, tilesets, the level kit).
 inline std::string shippedAssets() {
     return EF_SOURCE_DIR "/assets";
+}
+
+/// An asset root under the scratch folder, called `name`, of links to the shipped assets except at
+/// the paths in `own` (relative to the root): those are left free for the target to write its
+/// input to, in real folders of their own.
+inline std::filesystem::path linkedAssets(const std::string& name, const std::vector<std::filesystem::path>& own) {
+    namespace fs = std::filesystem;
+    fs::path root = scratch() / name;
+    auto holdsOwn = [&](const fs::path& rel) {
+        for (const fs::path& o : own) {
+            auto [a, b] = std::mismatch(rel.begin(), rel.end(), o.begin(), o.end());
+            if (a == rel.end()) return true;
+        }
+        return false;
+    };
+    auto fill = [&](auto& self, const fs::path& rel) -> void {
+        fs::create_directories(root / rel);
+        for (auto& e : fs::directory_iterator(fs::path(shippedAssets()) / rel)) {
+            fs::path sub = rel / e.path().filename();
+            if (!holdsOwn(sub))
+                fs::create_symlink(e.path(), root / sub);
+            else if (e.is_directory())
+                self(self, sub);
+        }
+    };
+    fill(fill, "");
+    return root;
 }
 
 }  // namespace effuzz

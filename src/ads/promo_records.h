@@ -24,6 +24,8 @@ struct PromoPicture {
 struct PromoEntry {
     /// The promoted application's package identifier.
     std::string _package;
+    /// The name players see on the item ("Ember Tides"); the package is shown only when it is empty.
+    std::string _title;
     /// Its picture.
     PromoPicture _sprite;
 };
@@ -42,10 +44,11 @@ struct RewardedInfor {
 
 namespace ef {
 
-/// Promotion entries in scenes: {"_package": text, "_sprite": look name}; both keys optional.
+/// Promotion entries in scenes: {"_package": text, "_title": text, "_sprite": look name}; every key
+/// optional.
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_base_of_v<PromoEntry, T>>> {
-    static std::string typeName() { return "promotion entry {\"_package\": text, \"_sprite\": look}"; }
+    static std::string typeName() { return "promotion entry {\"_package\": text, \"_title\": text, \"_sprite\": look}"; }
     static std::string read(const nlohmann::json& j, T& v, const FieldContext&) {
         if (!j.is_object()) return "expected {\"_package\": ..., \"_sprite\": ...}, got " + detail::describeJson(j);
         T out;
@@ -53,10 +56,12 @@ struct FieldTraits<T, std::enable_if_t<std::is_base_of_v<PromoEntry, T>>> {
             if (!value.is_string()) return key + ": expected a text, got " + detail::describeJson(value);
             if (key == "_package")
                 out._package = value.template get<std::string>();
+            else if (key == "_title")
+                out._title = value.template get<std::string>();
             else if (key == "_sprite")
                 out._sprite.look = value.template get<std::string>();
             else
-                return "unknown key '" + key + "' (known: _package, _sprite)";
+                return "unknown key '" + key + "' (known: _package, _title, _sprite)";
         }
         v = std::move(out);
         return {};
@@ -64,6 +69,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_base_of_v<PromoEntry, T>>> {
     static nlohmann::ordered_json write(const T& v) {
         nlohmann::ordered_json j;
         j["_package"] = v._package;
+        if (!v._title.empty()) j["_title"] = v._title;
         if (v._sprite.downloaded)
             j["_sprite"] = v._sprite.look + " (" + std::to_string(v._sprite.width) + "x" +
                            std::to_string(v._sprite.height) + ")";

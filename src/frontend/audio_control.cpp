@@ -33,7 +33,12 @@ void AudioControl::StopSound(const std::string& name) {
 }
 
 void AudioControl::StopAllSound() {
-    world().audio().stopAll();
+    world().audio().stopAllNamed();
+}
+
+void AudioControl::ensure(ef::World& world) {
+    if (Instance) return;
+    if (ef::GameObject* front = world.prefab("prefabs/music.json")) world.spawn(*front, {0, 0, 0}, 0);
 }
 
 void buttongSoundControl::describe(ef::ClassBuilder<buttongSoundControl>& c) {

@@ -10,7 +10,8 @@
 
 namespace ef {
 class Image;
-}
+class World;
+}  // namespace ef
 
 class AudioControl : public ef::Component {
   public:
@@ -28,8 +29,13 @@ class AudioControl : public ef::Component {
     void OpenSound(const std::string& name);
     /// Stops every playing instance of the named sound, switched on or off.
     void StopSound(const std::string& name);
-    /// Stops everything the audio manager plays.
+    /// Stops everything the audio manager plays (named sounds; sources that components play
+    /// directly are not its own and go on).
     void StopAllSound();
+
+    /// The audio front a game started on the splash page has: made from its prefab when there is
+    /// none yet (a level or the menu started directly).
+    static void ensure(ef::World& world);
 };
 
 /// The sound switch: a UI image showing `sprOn` or `sprOff`; a click flips AudioControl::enbaleSound.

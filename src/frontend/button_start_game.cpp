@@ -1,5 +1,6 @@
 #include "frontend/button_start_game.h"
 
+#include "frontend/audio_control.h"
 #include "frontend/options.h"
 
 #include <string>
@@ -86,6 +87,8 @@ void buttonStartGame::describe(ef::ClassBuilder<buttonStartGame>& c) {
 }
 
 void buttonStartGame::onFirstTick() {
+    // The menu started directly (--build 1) has the music the splash page would have started.
+    AudioControl::ensure(world());
     log(std::to_string(world().services().localDate().month));
     ef::Settings& settings = world().settings();
     progress::createKeys(settings, world().services());

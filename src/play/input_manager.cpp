@@ -5,8 +5,10 @@
 #include "ads/ad_manager.h"
 #include "characters/fire_controller.h"
 #include "characters/ice_controller.h"
+#include "frontend/audio_control.h"
 #include "mechanisms/open_door.h"
 #include "platform/media/animator.h"
+#include "platform/media/audio.h"
 #include "platform/media/audio_source.h"
 #include "platform/ui/input.h"
 #include "platform/core/math.h"
@@ -105,6 +107,8 @@ void InputManager::onDisable() {
 }
 
 void InputManager::onFirstTick() {
+    // A level started directly (--build N) has its music as one reached from the menu.
+    AudioControl::ensure(world());
     world().time().setClockRate(1);
     counths = 0;
     Pfire = ef::ObjectRef(world().findWithTag("Player"));
@@ -196,7 +200,12 @@ void InputManager::recordWin(ef::Settings& settings) {
 ef::Routine InputManager::victory() {
     log("show banner");
     play(audioWin);
-    if (audioBG) audioBG->stop();
+    if (audioBG) {
+        audioBG->stop();
+        // The tune itself comes from the audio front kept alive since the splash page, which cues it
+        // again every pass: it stays silent for the rest of this level.
+        world().audio().silenceUntilNextScene(audioBG->clip);
+    }
     co_await ef::wait(0.5f);
     setShown(popVic, true);
 }

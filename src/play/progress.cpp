@@ -17,7 +17,13 @@ void write(ef::Settings& settings, std::string_view key, int value) {
 }
 }  // namespace
 
+void keepProgressRising(ef::Settings& settings) {
+    settings.keepLarger(kSaveEasy);
+    settings.keepLarger(kSaveNormal);
+}
+
 void createKeys(ef::Settings& settings, ef::Services& services) {
+    keepProgressRising(settings);
     if (!settings.hasKey(kRateOpenMap))
         write(settings, kRateOpenMap, services.randomInt(0, 100) < 50 ? 1 : 0);
     if (!settings.hasKey(kItemSkip)) write(settings, kItemSkip, kStartSkipItems);
@@ -34,6 +40,7 @@ std::optional<Candidate> winCandidate(int build) {
 }
 
 bool storeWin(ef::Settings& settings, int build, const std::function<void(ef::Settings&)>& alongside) {
+    keepProgressRising(settings);
     settings.flush();
     // The menu creates this key on its first start; without it a win is not handled at all.
     if (!settings.hasKey(kSaveEasy)) return false;

@@ -53,6 +53,10 @@ inline constexpr int kNormalNoneWon = 100;
 inline constexpr int kNormalStoredOffset = 80;
 inline constexpr int kStartSkipItems = 3;
 
+/// Tells the store that the furthest won levels are only ever raised, so a second instance of the
+/// game saving at the same time never lowers them (createKeys and storeWin call it).
+void keepProgressRising(ef::Settings& settings);
+
 /// Creates the keys that are missing, in the menu's order, flushing after each write, and re-derives
 /// "OpenNormalMode". The random draw for "rateOpenMap" happens only when that key is absent. The menu
 /// calls it on each start; the game also calls it once when it starts, before its first scene.

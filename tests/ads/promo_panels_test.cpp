@@ -79,7 +79,7 @@ TEST(PromoPanels, AMisspeltEntryKeyIsRefusedByName) {
         }
     } ctx;
     std::string err = ef::FieldTraits<Obj>::read(nlohmann::json::parse(R"({"_pakage": "x"})"), entry, ctx);
-    EXPECT_EQ(err, "unknown key '_pakage' (known: _package, _sprite)");
+    EXPECT_EQ(err, "unknown key '_pakage' (known: _package, _title, _sprite)");
     err = ef::FieldTraits<Obj>::read(nlohmann::json::parse(R"({"_package": 3})"), entry, ctx);
     EXPECT_EQ(err, "_package: expected a text, got 3");
 }

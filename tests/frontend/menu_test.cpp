@@ -228,18 +228,33 @@ TEST(Menu, NormalLevelsPastTheBuildsSceneListTellThatMoreIsComing) {
     EXPECT_FALSE(w.shown("UI/PopCommingSoon"));
 }
 
-TEST(Menu, TheNormalButtonsCarryTheirBuildNumbers) {
-    // Normal level n loads n + 21: 1 -> 22, 20 -> 41, 21 -> 42, 30 -> 51.
+TEST(Menu, EveryLevelButtonCarriesItsBuildNumber) {
+    // Easy level n loads n + 1 (2 -> 3, 20 -> 21); normal level n loads n + 21: 2 -> 23, 20 -> 41,
+    // 21 -> 42, 30 -> 51. The first level of each track has its own operation.
+    struct Track {
+        const char* what;
+        std::string (*page)(int);
+        int last, offset;
+        const char* first;
+    };
+    const Track tracks[] = {{"easy", easyPage, 20, 1, "lv1"}, {"normal", normalPage, 30, 21, "lv1Normal"}};
     FrontWorld w;
     w.start(1);
-    for (int n = 2; n <= 30; ++n) {
-        ef::GameObject* b = w.world->find(normalPage(n) + "Level" + std::to_string(n));
-        ASSERT_NE(b, nullptr) << n;
-        auto* button = b->get<ef::Button>();
-        ASSERT_NE(button, nullptr);
-        ASSERT_EQ(button->onClick.size(), 1u);
-        EXPECT_EQ(button->onClick[0].operation, "selectLV");
-        EXPECT_EQ(button->onClick[0].intArg, n + 21) << n;
+    for (const Track& t : tracks) {
+        for (int n = 1; n <= t.last; ++n) {
+            SCOPED_TRACE(std::string(t.what) + " level " + std::to_string(n));
+            ef::GameObject* b = w.world->find(t.page(n) + "Level" + std::to_string(n));
+            ASSERT_NE(b, nullptr);
+            auto* button = b->get<ef::Button>();
+            ASSERT_NE(button, nullptr);
+            ASSERT_EQ(button->onClick.size(), 1u);
+            if (n == 1) {
+                EXPECT_EQ(button->onClick[0].operation, t.first);
+                continue;
+            }
+            EXPECT_EQ(button->onClick[0].operation, "selectLV");
+            EXPECT_EQ(button->onClick[0].intArg, n + t.offset);
+        }
     }
 }
 

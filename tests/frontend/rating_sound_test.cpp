@@ -9,6 +9,7 @@
 #include "frontend/store_link.h"
 #include "front_world.h"
 #include "platform/media/audio.h"
+#include "platform/media/audio_source.h"
 #include "platform/ui/ui_widgets.h"
 
 namespace {
@@ -129,7 +130,7 @@ ef::NullAudioBackend& backend(FrontWorld& w) {
     return dynamic_cast<ef::NullAudioBackend&>(w.world->audio().backend());
 }
 
-TEST(SoundSwitch, OffStopsEverythingAndSilencesNamedSoundsOnRestartsNothing) {
+TEST(SoundSwitch, OffStopsNamedSoundsAndSilencesThemOnRestartsNothing) {
     FrontWorld w;
     w.start(0);  // the splash page brings the audio front and its music
     ASSERT_NE(AudioControl::Instance.get(), nullptr);
@@ -139,10 +140,22 @@ TEST(SoundSwitch, OffStopsEverythingAndSilencesNamedSoundsOnRestartsNothing) {
     ef::Image* picture = w.world->find("UI/Home/Music")->get<ef::Image>();
     EXPECT_EQ(picture->picture, "icon_music_on");
 
+    // A sound a component plays itself (a source) is not the audio manager's: the switch leaves it.
+    ef::GameObject& jumper = w.world->createObject("Jumper");
+    auto& jump = jumper.add<ef::AudioSource>();
+    jump.clip = "jump";
+    jump.loop = true;
+    w.frames(1);
+    jump.play();
+    ASSERT_TRUE(jump.isPlaying());
+
     w.click("UI/Home/Music");
     EXPECT_FALSE(AudioControl::enbaleSound);
     EXPECT_EQ(picture->picture, "icon_music_off");
-    EXPECT_TRUE(backend(w).active.empty()) << "every sound stops at once";
+    EXPECT_FALSE(w.world->audio().namedPlaying("music")) << "every named sound stops at once";
+    EXPECT_TRUE(jump.isPlaying()) << "the source plays on";
+    jump.stop();
+    EXPECT_TRUE(backend(w).active.empty());
     size_t requests = backend(w).requests.size();
     AudioControl::Instance->OpenSound("win");
     w.frames(11 * 60);  // the music's cue comes round again

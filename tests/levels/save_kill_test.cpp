@@ -1,6 +1,7 @@
 // Crash safety of the saved progress: a headless run that wins easy level 1 is killed with SIGKILL
-// at moments spread around its save (near frame 1190; the run stops 40 frames later); every time, the settings file must parse and hold either the
-// values from before the win or those after it, never a torn, empty or lost file.
+// at moments spread around its save (near frame 1190; the run stops 40 frames later); every time, the
+// settings file must parse and hold either the values from before the win or those after it, never a
+// torn, empty or lost file.
 #include <gtest/gtest.h>
 
 #include "test_env.h"
@@ -48,7 +49,9 @@ class SaveKill : public ::testing::Test {
 
     // Starts the winning run on a settings file holding `content`; returns its pid.
     pid_t start(const char* content = kBefore) {
-        fs::remove(settings_ + ".tmp");
+        // Temporary files a killed run left behind (the next save clears them anyway).
+        for (auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind("settings.json.tmp", 0) == 0) fs::remove(e.path());
         std::ofstream(settings_, std::ios::trunc) << content;
         std::vector<std::string> args = {EF_BINARY, "--headless", "--assets", EF_SOURCE_DIR "/assets",
                                          "--build", "2", "--frames", "1230", "--input",
@@ -113,13 +116,14 @@ TEST_F(SaveKill, EveryKillLeavesTheOldOrTheNewValuesWhole) {
         pid_t pid = start();
         std::this_thread::sleep_until(begun + std::chrono::duration<double>(at));
         ::kill(pid, SIGKILL);
-        wait(pid);
+        int status = wait(pid);
         std::string o = outcome();
         SCOPED_TRACE("kill " + std::to_string(i) + " at " + std::to_string(at) + " s");
         ASSERT_TRUE(o == "before" || o == "after") << o;
-        (o == "before" ? before : after)++;
+        // A run that had already ended was not killed at all: only kills that landed are counted.
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) (o == "before" ? before : after)++;
     }
-    // The kills really did straddle the save.
+    // The kills that landed really did straddle the save.
     EXPECT_GT(before, 0);
     EXPECT_GT(after, 0);
 }

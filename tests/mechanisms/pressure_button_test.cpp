@@ -223,6 +223,51 @@ TEST(TimedButton, ANewPressRefillsTheBar) {
     EXPECT_LT(platformY(b), 5.0f);
 }
 
+// A button whose timer differs from the prefab's 3 s: the bar's maximum and the time the platform
+// stays up both follow the button's own timer.
+TEST(TimedButton, TheBarFollowsTheButtonsOwnTimer) {
+    for (float timer : {1.5f, 5.0f}) {
+        SCOPED_TRACE(timer);
+        ButtonStage s;
+        auto& b = static_cast<controllerRope2&>(s.button("button_timed", 0));
+        b.timeOpen = timer;
+        auto& ice = s.presser("PlayerIce");
+        s.run(1);
+        for (int i = 0; i < 150; ++i) {
+            b.onTriggerStay(with(ice));
+            s.run(1);
+        }
+        EXPECT_EQ(b.timeSlider->maxValue, timer);
+        EXPECT_EQ(b.timeSlider->value, timer);
+        b.onTriggerExit(with(ice));
+        s.run(1 + static_cast<int>(timer * 60 / 2));
+        EXPECT_NEAR(b.timeSlider->value, timer / 2, 0.02f);
+        EXPECT_EQ(platformY(b), 5.0f);
+        s.run(static_cast<int>(timer * 60 / 2) + 5);
+        EXPECT_EQ(b.timeSlider->value, 0.0f);
+        EXPECT_LT(platformY(b), 5.0f);
+    }
+}
+
+// A box left on the button holds it down while the character that pressed it too steps off.
+TEST(ButtonPrefab, ABoxOnTheButtonHoldsItWhenACharacterStepsOff) {
+    ButtonStage s;
+    s.floor();
+    PressureButton& b = s.button("button_solo", 2);
+    auto& ice = s.ice({2, kStandHeight});
+    ef::GameObject& box = s.world.spawn(*s.world.prefab("prefabs/box.json"), {2.3f, 1.2f, 0}, 0);
+    s.run(150);
+    ASSERT_EQ(platformY(b), 5.0f) << "pressed by both";
+    InputManager::fire = false;
+    s.key(ef::Key::Left, true);
+    s.run(60);  // the ice character walks off to the left
+    s.key(ef::Key::Left, false);
+    s.run(150);
+    EXPECT_LT(ice.object().position().x, 0.5f);
+    EXPECT_NEAR(box.position().x, 2.3f, 0.3f) << "the box stayed on the button";
+    EXPECT_EQ(platformY(b), 5.0f) << "the box alone keeps it down";
+}
+
 TEST(TimedButton, AtTheStartThePlatformHeadsForItsRestPoint) {
     ButtonStage s;
     auto& b = static_cast<controllerRope2&>(s.button("button_timed", 0));

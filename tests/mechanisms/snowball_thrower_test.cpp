@@ -145,7 +145,8 @@ TEST(SnowballThrower, ASnowballPassesGroundAndEndsOnAnythingElse) {
         ASSERT_GT(t.runUntilInHand(0), 0) << c.tag;
         ef::ObjectRef ball = t.flying().at(0);
         t.run(90);
-        EXPECT_EQ(static_cast<bool>(ball), c.passes) << c.tag;
+        // Checked before the ball is used: a removed ball must not be read.
+        ASSERT_EQ(static_cast<bool>(ball), c.passes) << c.tag;
         if (c.passes) {
             EXPECT_LT(ball->position().x, -4.5f) << c.tag;
         }

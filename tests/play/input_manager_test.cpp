@@ -2,6 +2,7 @@
 // next load, declining and accepting the revival, a win on a fresh store, and a refused load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "characters/fire_controller.h"
 #include "characters/ice_controller.h"
 #include "platform/core/start_hooks.h"
+#include "platform/media/audio.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/settings.h"
 #include "platform/ui/input.h"
@@ -273,6 +275,25 @@ TEST(LevelController, ALevelStartedOnAFreshStoreStoresItsWin) {
     s.controller().win = true;
     s.run(40);
     EXPECT_TRUE(s.up("PopVic"));
+    EXPECT_EQ(s.world->settings().getInt("saveEasyModeScence"), 5);
+}
+
+// The win is handled once: its sound is asked for once and its victory runs once, however many
+// frames the door goes on reporting both characters in.
+TEST(LevelController, TheWinIsHandledOnce) {
+    LevelStage s(5, {1, 5});
+    s.world->settings().setInt("saveEasyModeScence", 1);
+    auto& backend = dynamic_cast<ef::NullAudioBackend&>(s.world->audio().backend());
+    const auto& lines = s.world->log().lines();
+    auto banners = [&] { return std::count(lines.begin(), lines.end(), "show banner"); };
+    const auto before = banners();
+    s.controller().win = true;
+    s.run(600);
+    EXPECT_TRUE(s.up("PopVic"));
+    EXPECT_EQ(std::count_if(backend.requests.begin(), backend.requests.end(),
+                            [](const auto& r) { return r.clip == "win"; }),
+              1);
+    EXPECT_EQ(banners() - before, 1) << "the victory routine ran once";
     EXPECT_EQ(s.world->settings().getInt("saveEasyModeScence"), 5);
 }
 

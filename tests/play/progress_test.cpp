@@ -266,6 +266,28 @@ TEST(Progress, EveryWriteReachesTheFileAtOnce) {
     std::remove(path.c_str());
 }
 
+// Two copies of the game open on one save: the second, started before the first won far, wins early
+// levels of both tracks afterwards; neither track's furthest win goes back.
+TEST(Progress, ASecondInstanceNeverLowersTheFurthestWins) {
+    const std::string path = ::testing::TempDir() + "progress_two_instances.json";
+    std::remove(path.c_str());
+    ef::World first({.settingsPath = path});
+    ef::World second({.settingsPath = path});
+    progress::createKeys(first.settings(), first.services());
+    progress::createKeys(second.settings(), second.services());
+    ASSERT_TRUE(progress::storeWin(first.settings(), 15));
+    ASSERT_TRUE(progress::storeWin(first.settings(), 30));
+    ASSERT_TRUE(progress::storeWin(second.settings(), 3));
+    ASSERT_TRUE(progress::storeWin(second.settings(), 23));
+    ef::Log log;
+    ef::Settings fresh;
+    fresh.open(path, &log);
+    EXPECT_EQ(fresh.getInt("saveEasyModeScence"), 15);
+    EXPECT_EQ(fresh.getInt("saveNormalModeScence"), 110);
+    EXPECT_TRUE(progress::easyUnlocked(second.settings(), 15));
+    std::remove(path.c_str());
+}
+
 TEST(Progress, LevelNamesByBuildNumber) {
     struct Case {
         int build;

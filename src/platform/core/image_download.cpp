@@ -1,11 +1,18 @@
 #include "platform/core/image_download.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
 #include <mutex>
 
 #include "platform/core/log.h"
+#include "platform/core/picture_header.h"
 #include "platform/core/services.h"
 
 namespace ef {
@@ -39,42 +46,116 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
 }
 
-// The width and height a PNG file declares, read before decoding it.
-bool pngSize(const std::string& b, long& w, long& h) {
-    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() < 24 || !std::equal(kSig, kSig + 8, reinterpret_cast<const unsigned char*>(b.data())))
+}  // namespace
+
+bool isLocalAddress(const sockaddr* a) {
+    if (a->sa_family == AF_INET) {
+        uint32_t v = ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr);
+        auto in = [&](uint32_t net, int bits) { return (v >> (32 - bits)) == (net >> (32 - bits)); };
+        return in(0x00000000, 8) || in(0x7f000000, 8) || in(0x0a000000, 8) || in(0xac100000, 12) ||
+               in(0xc0a80000, 16) || in(0xa9fe0000, 16) || in(0x64400000, 10);
+    }
+    if (a->sa_family == AF_INET6) {
+        const unsigned char* b = reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr.s6_addr;
+        static const unsigned char kZero[16] = {};
+        if (std::equal(b, b + 15, kZero) && (b[15] == 0 || b[15] == 1)) return true;  // :: and ::1
+        if ((b[0] & 0xfe) == 0xfc) return true;                                      // unique local
+        if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return true;                      // link-local
+        static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+        if (std::equal(b, b + 12, kMapped)) {
+            sockaddr_in v4{};
+            v4.sin_family = AF_INET;
+            std::memcpy(&v4.sin_addr, b + 12, 4);
+            return isLocalAddress(reinterpret_cast<const sockaddr*>(&v4));
+        }
         return false;
-    auto be32 = [&](size_t at) {
-        long v = 0;
-        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-        return v;
-    };
-    w = be32(16);
-    h = be32(20);
-    return true;
+    }
+    return true;  // neither IPv4 nor IPv6: not a web server
 }
 
-// Runs on the worker: fetch, check, decode. Touches nothing but its own download.
-void fetch(const std::string& url, const DownloadLimits& limits, const std::atomic<bool>& cancel, bool& ok,
-           std::string& error, Picture& picture) {
-    Transfer t;
-    t.cap = limits.maxBytes;
-    t.cancel = &cancel;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        error = "cannot start a transfer";
-        return;
+namespace {
+
+std::string addressText(const sockaddr* a) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (a->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+    else if (a->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+    return text;
+}
+
+// Every connection of one download passes here before it is opened. The address asked for (the first
+// hop) may be anything; after a redirect, a local address is refused unless it is the very server
+// (address and port) of the first hop.
+struct ConnectGuard {
+    int hop = 0;
+    std::vector<std::string> firstHop;  // raw socket addresses connected for the first hop
+    std::string refused;                // the address refused, when one was
+};
+
+curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* g = static_cast<ConnectGuard*>(user);
+    const auto* sa = &address->addr;
+    std::string key(reinterpret_cast<const char*>(sa), std::min<size_t>(address->addrlen, sizeof address->addr));
+    if (g->hop == 0) {
+        g->firstHop.push_back(key);
+    } else if (isLocalAddress(sa) && std::find(g->firstHop.begin(), g->firstHop.end(), key) == g->firstHop.end()) {
+        g->refused = addressText(sa);
+        return CURL_SOCKET_BAD;
     }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+bool isHttpAddress(const char* url) {
+    std::string u(url);
+    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0;
+}
+
+// The host and port an address names ("127.0.0.1:8080"), lowercase, and whether the host names this
+// machine or the local network outright (a local IP literal, localhost). Checked besides the
+// connected address: through a proxy, the address connected is the proxy's, not the target's.
+bool namesLocalHost(const char* url, std::string& hostPort) {
+    CURLU* u = curl_url();
+    char* host = nullptr;
+    char* port = nullptr;
+    bool local = false;
+    if (u && curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
+        std::string h(host);
+        std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        hostPort = h + ":" + port;
+        if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+        sockaddr_in v4{};
+        sockaddr_in6 v6{};
+        if (inet_pton(AF_INET, h.c_str(), &v4.sin_addr) == 1) {
+            v4.sin_family = AF_INET;
+            local = isLocalAddress(reinterpret_cast<const sockaddr*>(&v4));
+        } else if (inet_pton(AF_INET6, h.c_str(), &v6.sin6_addr) == 1) {
+            v6.sin6_family = AF_INET6;
+            local = isLocalAddress(reinterpret_cast<const sockaddr*>(&v6));
+        } else {
+            local = h == "localhost" || (h.size() > 10 && h.compare(h.size() - 10, 10, ".localhost") == 0);
+        }
+    }
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(u);
+    return local;
+}
+
+constexpr int kMaxRedirects = 5;
+
+// Transfers `url` into t, following up to kMaxRedirects redirects by hand so that each hop's address
+// is checked; empty on success, else the reason.
+std::string transfer(CURL* curl, const std::string& url, const DownloadLimits& limits, Transfer& t) {
+    ConnectGuard guard;
     char curlError[CURL_ERROR_SIZE] = "";
-    long ms = static_cast<long>(limits.timeoutSeconds * 1000);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects are followed, but never to another kind of address (file:, ftp:, ...).
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &guard);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required on worker threads
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
@@ -85,43 +166,82 @@ void fetch(const std::string& url, const DownloadLimits& limits, const std::atom
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "emberfrost");
-    CURLcode rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-
     const std::string cap = "larger than " + std::to_string(limits.maxBytes) + " bytes";
-    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-        error = cap;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.timeoutSeconds);
+    std::string next = url;
+    for (;; ++guard.hop) {
+        // The time-out covers the whole download, every hop included.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        long ms = std::max<long>(1, static_cast<long>(left.count()));
+        curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+        t.bytes.clear();
+        curlError[0] = '\0';
+        CURLcode rc = curl_easy_perform(curl);
+        if (!guard.refused.empty()) return "redirected to a local address (" + guard.refused + "), not followed";
+        if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return cap;
+        if (rc == CURLE_ABORTED_BY_CALLBACK) return "cancelled";
+        if (rc == CURLE_OPERATION_TIMEDOUT)
+            return "timed out after " + std::to_string(limits.timeoutSeconds) + " s";
+        if (rc != CURLE_OK) return *curlError ? curlError : curl_easy_strerror(rc);
+        long code = 0;
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        if (code < 300 || code > 399 || !location) return {};
+        if (!isHttpAddress(location)) return "redirected to an address that is not http or https";
+        std::string first, target;
+        namesLocalHost(url.c_str(), first);
+        if (namesLocalHost(location, target) && target != first)
+            return "redirected to a local address (" + target.substr(0, target.rfind(':')) + "), not followed";
+        if (guard.hop >= kMaxRedirects)
+            return "more than " + std::to_string(kMaxRedirects) + " redirects";
+        next = location;
+    }
+}
+
+std::string tooLargeText(long w, long h) {
+    return "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
+}
+
+// Runs on the worker: fetch, check, decode. Touches nothing but its own download.
+void fetch(const std::string& url, const DownloadLimits& limits, const std::atomic<bool>& cancel,
+           std::atomic<bool>& decoding, bool& ok, std::string& error, Picture& picture) {
+    Transfer t;
+    t.cap = limits.maxBytes;
+    t.cancel = &cancel;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        error = "cannot start a transfer";
         return;
     }
-    if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    error = transfer(curl, url, limits, t);
+    curl_easy_cleanup(curl);
+    if (!error.empty()) return;
+    // The size is read from the header before decoding: a few bytes may claim gigabytes of pixels.
+    PictureHeader header;
+    std::string why;
+    if (!readPictureHeader(t.bytes, header, why)) {
+        error = "not a picture: " + why;
+        return;
+    }
+    if (header.width > limits.maxSide || header.height > limits.maxSide) {
+        error = tooLargeText(header.width, header.height);
+        return;
+    }
+    // From here on a quitting game does not wait for this worker (see ~ImageDownloads).
+    decoding = true;
+    if (cancel) {
         error = "cancelled";
         return;
     }
-    if (rc == CURLE_OPERATION_TIMEDOUT) {
-        error = "timed out after " + std::to_string(limits.timeoutSeconds) + " s";
-        return;
-    }
-    if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
-        error = "redirected to an address that is not http or https";
-        return;
-    }
-    if (rc != CURLE_OK) {
-        error = *curlError ? curlError : curl_easy_strerror(rc);
-        return;
-    }
-    long w = 0, h = 0;
-    if (pngSize(t.bytes, w, h) && (w > limits.maxSide || h > limits.maxSide)) {
-        error = "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
-        return;
-    }
-    std::string why;
     if (!decoder().decode(t.bytes, picture, why)) {
         error = "not a picture: " + why;
         return;
     }
     if (picture.width > limits.maxSide || picture.height > limits.maxSide) {
-        error = "picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                " pixels is too large";
+        error = tooLargeText(picture.width, picture.height);
         picture = {};
         return;
     }
@@ -133,6 +253,10 @@ void fetch(const std::string& url, const DownloadLimits& limits, const std::atom
 bool setImageDecoder(ImageDecoder d) {
     decoder() = d;
     return true;
+}
+
+ImageDecoder imageDecoder() {
+    return decoder();
 }
 
 bool ImageDownload::finished() {
@@ -148,7 +272,7 @@ bool ImageDownload::finished() {
     if (ok_) {
         if (auto store = store_.lock()) store->put(name_, picture_);
     } else if (!logAlive_.expired() && log_) {
-        log_->write("image download '" + url_ + "': " + error_);
+        log_->warn("image download '" + url_ + "': " + error_);
     }
     return true;
 }
@@ -157,8 +281,16 @@ ImageDownloads::ImageDownloads(Log& log) : log_(log) {}
 
 ImageDownloads::~ImageDownloads() {
     for (Job& j : jobs_) j.download->cancel_ = true;
-    for (Job& j : jobs_)
-        if (j.worker.joinable()) j.worker.join();
+    // A cancelled transfer stops within a fraction of a second and is waited for; a decode cannot be
+    // interrupted, so its worker is left to finish on its own (it owns its download and touches
+    // nothing else). A worker that had not begun decoding sees the cancel first and stops.
+    for (Job& j : jobs_) {
+        if (!j.worker.joinable()) continue;
+        if (j.download->decoding_)
+            j.worker.detach();
+        else
+            j.worker.join();
+    }
 }
 
 void ImageDownloads::reap() {
@@ -194,18 +326,18 @@ std::shared_ptr<ImageDownload> ImageDownloads::start(const std::string& url) {
         if (decoder().prepare) decoder().prepare();
     });
     DownloadLimits limits = limits_;
-    ImageDownload* raw = d.get();
-    jobs_.push_back({std::thread([raw, url, limits] {
+    // The worker holds its own share of the download, so one left running at quit stays valid.
+    jobs_.push_back({std::thread([d, url, limits] {
                          bool ok = false;
                          std::string error;
                          Picture picture;
-                         fetch(url, limits, raw->cancel_, ok, error, picture);
+                         fetch(url, limits, d->cancel_, d->decoding_, ok, error, picture);
                          if (decoder().workerDone) decoder().workerDone();
-                         std::lock_guard<std::mutex> lock(raw->mutex_);
-                         raw->workerOk_ = ok;
-                         raw->workerError_ = std::move(error);
-                         raw->workerPicture_ = std::move(picture);
-                         raw->ended_.store(true, std::memory_order_release);
+                         std::lock_guard<std::mutex> lock(d->mutex_);
+                         d->workerOk_ = ok;
+                         d->workerError_ = std::move(error);
+                         d->workerPicture_ = std::move(picture);
+                         d->ended_.store(true, std::memory_order_release);
                      }),
                      d});
     return d;

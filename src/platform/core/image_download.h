@@ -1,7 +1,8 @@
 #pragma once
 // Pictures downloaded from web addresses. Each download runs on a worker thread of its own (libcurl):
-// http and https only, redirects only to those, bounded by a time-out and a size cap, and decoded on
-// the worker by the image decoder the backend registers. Nothing of the game runs on the worker: the
+// http and https only, redirects only to those and never to a local or private address other than
+// the first server's, bounded by a time-out and a size cap; PNG and JPEG only, their size read from
+// the header before the image decoder the backend registers decodes them on the worker. Nothing of the game runs on the worker: the
 // game thread takes the result when it asks (ImageDownload::finished), and only then is the picture
 // put into the picture store and the outcome logged.
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "platform/core/pictures.h"
+
+struct sockaddr;
 
 namespace ef {
 
@@ -30,6 +33,14 @@ struct ImageDecoder {
 };
 /// Installs the decoder (the backend does, from a static initialiser); returns true.
 bool setImageDecoder(ImageDecoder decoder);
+/// The decoder installed (tests put it back after trying another).
+ImageDecoder imageDecoder();
+
+/// Addresses a redirect must not lead to: this machine (loopback, 0.0.0.0), the local network
+/// (10/8, 172.16/12, 192.168/16, 100.64/10, fc00::/7) and link-local services (169.254/16, fe80::/10,
+/// cloud metadata among them), IPv4 mapped into IPv6 included. Checked on the address each
+/// connection actually goes to, after name resolution, so a name that resolves locally is caught.
+bool isLocalAddress(const sockaddr* address);
 
 struct DownloadLimits {
     /// Whole transfer, connection included, in real seconds.
@@ -61,6 +72,7 @@ class ImageDownload {
     std::mutex mutex_;
     std::atomic<bool> ended_{false};
     std::atomic<bool> cancel_{false};
+    std::atomic<bool> decoding_{false};  // the transfer is over and the decoder may be running
     bool workerOk_ = false;
     std::string workerError_;
     Picture workerPicture_;
@@ -78,8 +90,9 @@ class ImageDownload {
 class ImageDownloads {
   public:
     explicit ImageDownloads(Log& log);
-    /// Cancels the downloads still running and waits for their workers (promptly: a cancelled
-    /// transfer stops within a fraction of a second).
+    /// Cancels the downloads still running and waits for the workers still transferring (a
+    /// cancelled transfer stops within a fraction of a second); one already decoding is not waited
+    /// for.
     ~ImageDownloads();
     ImageDownloads(const ImageDownloads&) = delete;
     ImageDownloads& operator=(const ImageDownloads&) = delete;

@@ -79,7 +79,7 @@ void Services::reapChildren() {
 
 bool Services::openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        world_.log().write("openUrl: refused '" + url + "' (only http and https addresses open)");
+        world_.log().warn("openUrl: refused '" + url + "' (only http and https addresses open)");
         return false;
     }
     opened_.push_back(url);
@@ -92,7 +92,7 @@ bool Services::openUrl(const std::string& url) {
     pid_t pid = 0;
     int err = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
     if (err != 0) {
-        world_.log().write("openUrl: cannot start xdg-open for '" + url + "'");
+        world_.log().warn("openUrl: cannot start xdg-open for '" + url + "'");
         return false;
     }
     children_.push_back(pid);

@@ -140,7 +140,7 @@ GameObject& World::spawnHidden(const GameObject& original, GameObject* parent) {
         for (auto& c : src->components()) {
             if (!c->class_) {
                 const Component& unknown = *c;
-                log_.write("spawn: component " + std::string(typeid(unknown).name()) + " on '" + src->path() +
+                log_.warn("spawn: component " + std::string(typeid(unknown).name()) + " on '" + src->path() +
                            "' is not registered and was not copied");
                 continue;
             }
@@ -172,7 +172,7 @@ void World::showTogether(const std::vector<GameObject*>& roots) {
 GameObject* World::prefab(const std::string& path) {
     std::string err;
     GameObject* p = assets_->prefab(path, err);
-    if (!p) log_.write(err);
+    if (!p) log_.warn(err);
     return p;
 }
 
@@ -384,7 +384,7 @@ void World::runFrame(double realDt) {
     scheduler_->run(frame_);
 
     phase_ = Phase::Animation;
-    animation_->advance(time_.deltaTime());
+    animation_->advance(time_.deltaTime(), time_.realDeltaTime());
 
     phase_ = Phase::AfterFrame;
     for (Component* c : afterFrameTicks_)
@@ -460,6 +460,7 @@ void World::clearMovedObjects() {
 }
 
 void World::unloadScene() {
+    audio_->endSceneSilences();
     for (auto& o : objects_) {
         GameObject* root = o.get();
         while (root->parent_) root = root->parent_;

@@ -6,14 +6,16 @@
 
 namespace ef {
 
-void AnimationSystem::advance(float dt) {
+void AnimationSystem::advance(float dt, float realDt) {
     (void)world_;
-    if (dt <= 0) return;
+    if (dt <= 0 && realDt <= 0) return;
     // Events may enable or disable animators; walk a copy (kept, so steady frames allocate nothing)
     // and skip those no longer active.
     pass_.assign(animators_.begin(), animators_.end());
-    for (Animator* a : pass_)
-        if (a->active()) a->advance(dt);
+    for (Animator* a : pass_) {
+        float step = a->unscaledTime ? realDt : dt;
+        if (step > 0 && a->active()) a->advance(step);
+    }
 }
 
 void AnimationSystem::add(Animator* a) {

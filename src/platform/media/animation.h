@@ -13,8 +13,9 @@ class AnimationSystem {
   public:
     explicit AnimationSystem(World& world) : world_(world) {}
     /// Advances active animators by dt game seconds (0 while the clock is frozen: nothing moves or
-    /// fires), in the order they were enabled. Animators enabled during the pass start next frame.
-    void advance(float dt);
+    /// fires), those on real time by realDt, in the order they were enabled. Animators enabled
+    /// during the pass start next frame.
+    void advance(float dt, float realDt);
     /// Called by Animator on enable / disable.
     void add(Animator* a);
     void remove(Animator* a);

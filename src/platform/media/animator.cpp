@@ -14,6 +14,7 @@ EF_COMPONENT(Animator);
 
 void Animator::describe(ClassBuilder<Animator>& c) {
     c.field("controller", &Animator::controller);
+    c.field("unscaledTime", &Animator::unscaledTime);
     c.operation("play", &Animator::play);
     c.operation("setTrigger", &Animator::setTrigger);
 }

@@ -19,6 +19,9 @@ class Animator : public Component {
   public:
     /// The state machine (scene data).
     AnimatorController controller;
+    /// Advances on real time rather than game time, so it runs on while the game clock is frozen
+    /// (a pause, the revival offer): for cues such as the background music's (scene data).
+    bool unscaledTime = false;
 
     static void describe(ClassBuilder<Animator>& c);
     /// Sets the parameters to their defaults and enters the entry state.

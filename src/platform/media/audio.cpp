@@ -76,12 +76,24 @@ void Audio::setGroupVolume(SoundGroup group, float volume) {
 }
 
 void Audio::playNamed(const std::string& name, float volume, float pitch, float delay) {
+    if (std::find(silenced_.begin(), silenced_.end(), name) != silenced_.end()) return;
     if (delay > 0) {
         named_.push_back({name, volume, pitch, world_.time().realTime() + delay, 0});
         return;
     }
     int voice = backend_->play(name, volume * groupVolume(groupOf(name)), pitch, false);
     if (voice > 0) named_.push_back({name, volume, pitch, 0, voice});
+}
+
+void Audio::stopAllNamed() {
+    for (auto& n : named_)
+        if (n.voice > 0) backend_->stop(n.voice);
+    named_.clear();
+}
+
+void Audio::silenceUntilNextScene(const std::string& name) {
+    stopNamed(name);
+    if (std::find(silenced_.begin(), silenced_.end(), name) == silenced_.end()) silenced_.push_back(name);
 }
 
 void Audio::stopNamed(const std::string& name) {

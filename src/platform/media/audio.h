@@ -98,8 +98,15 @@ class Audio {
     void playNamed(const std::string& name, float volume = 1, float pitch = 1, float delay = 0);
     /// Stops every voice of that name, and cancels its delayed plays.
     void stopNamed(const std::string& name);
+    /// Stops every voice of that name and refuses new plays of it until the next scene loads (a
+    /// tune a persistent object cues again and again, stopped for the rest of a scene).
+    void silenceUntilNextScene(const std::string& name);
+    /// Lifts every silenceUntilNextScene (the world calls it when a scene loads).
+    void endSceneSilences() { silenced_.clear(); }
     /// Stops every voice (named sounds and sources) and cancels delayed plays.
     void stopAll();
+    /// Stops every named sound and cancels delayed plays; sources keep playing.
+    void stopAllNamed();
     /// A named sound is sounding.
     bool namedPlaying(const std::string& name) const;
     /// Starts delayed sounds that are due (every frame, after the after-frame ticks): a sound asked
@@ -124,6 +131,7 @@ class Audio {
         int voice;   // 0 while waiting for its delay
     };
     std::vector<Named> named_;
+    std::vector<std::string> silenced_;
 };
 
 }  // namespace ef

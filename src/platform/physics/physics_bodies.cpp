@@ -296,7 +296,7 @@ void Physics::Impl::buildParts(Collider& c) {
     BodyNode& host = *cn.host;
     std::string fault;
     detail::makeShapes(c, host, cn.parts, fault);
-    if (!fault.empty()) world.log().write(c.classInfo().name + " on '" + c.object().path() + "': " + fault);
+    if (!fault.empty()) world.log().warn(c.classInfo().name + " on '" + c.object().path() + "': " + fault);
     const b2Transform& xf = host.body->GetTransform();
     for (size_t i = 0; i < cn.parts.size(); ++i) {
         detail::ShapePart& part = cn.parts[i];
@@ -359,7 +359,7 @@ void Physics::Impl::rebuildDirty() {
 bool Physics::Impl::buildJoint(HingeJoint& j) {
     auto* rb = j.object().get<RigidBody>();
     if (!rb) {
-        world.log().write("HingeJoint on '" + j.object().path() + "': needs a RigidBody on the same object");
+        world.log().warn("HingeJoint on '" + j.object().path() + "': needs a RigidBody on the same object");
         return true;
     }
     RigidBody* other = j.connectedBody.get();

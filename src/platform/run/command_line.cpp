@@ -28,7 +28,7 @@ std::string usageText() {
            "  --settings PATH     settings file (default: headless a fresh store in memory; a window\n"
            "                      keeps progress in the user's data folder, e.g.\n"
            "                      ~/.local/share/emberfrost/settings.json)\n"
-           "  --dump PATH         write the world as JSON after the last frame\n"
+           "  --dump PATH         write the world as JSON after the last frame (in a window: at exit)\n"
            "  --screenshot PATH   write a PNG of the last frame\n"
            "  --ads MODE          simulated ad network: offline, instant, normal (default) or flaky\n"
            "  --assets DIR        asset root (default: the installed game's, else ./assets, else the\n"
@@ -36,6 +36,7 @@ std::string usageText() {
            "  --windowed          window mode (default)\n"
            "  --fullscreen        full-screen window (F11 switches while playing)\n"
            "  --mute              no sound\n"
+           "  --verbose           in a window, print every log line, not only warnings\n"
            "  --version           the version number\n"
            "  --help              this text\n"
            "keys in a window:\n"
@@ -115,6 +116,8 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
             out.fullscreen = true;
         } else if (a == "--mute") {
             out.mute = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--scene") {
             if (!(err = value(out.scenePath)).empty()) return err;
             sceneGiven = true;

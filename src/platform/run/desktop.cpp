@@ -15,6 +15,10 @@ int runDesktop(const RunOptions& options) {
     }
     while (app.frame()) {
     }
+    if (std::string error = app.finish(); !error.empty()) {
+        std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ads/ads_simulated.h"
 #include "platform/media/audio.h"
 #include "platform/run/command_line.h"
+#include "platform/core/log.h"
 #include "platform/run/dump.h"
 #include "platform/run/input_script.h"
 #include "platform/scene/scene_loader.h"
@@ -59,6 +60,7 @@ int runHeadless(const RunOptions& options, std::string& error, const ScreenshotW
     wo.settingsPath = options.settingsPath;
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     World world(wo);
+    if (options.verbose) world.log().setEcho(Log::Echo::Everything);
     world.setAds(ads.get());
     // Attached, so a full-screen ad blocks the UI as it does in the window; detached on every way out,
     // before the world goes.

@@ -24,6 +24,7 @@ struct RunOptions {
     bool mute = false;               // --mute
     std::string ads = "normal";      // --ads offline|instant|normal|flaky
     std::string assetRoot;           // --assets DIR (default: the build's assets folder)
+    bool verbose = false;            // --verbose (window: every log line, and the sound library's)
 };
 
 }  // namespace ef

@@ -35,11 +35,97 @@ std::string tooDeep(const std::string& text) {
     return {};
 }
 
+// Builds the document down to kMaxJsonDepth; anything nested deeper reads as null, and the place of
+// the first such value is kept as the keys and indices leading to it. nlohmann's event parser keeps
+// its own stack, so a deep document does not recurse here either.
+class ShallowBuilder : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    explicit ShallowBuilder(nlohmann::json& root) : root_(root) {}
+    std::vector<std::string> deepPath;
+
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return value(v); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t& v) override { return value(v); }
+    bool binary(binary_t&) override { return value(nullptr); }
+    bool start_object(std::size_t) override { return open(nlohmann::json::object()); }
+    bool key(string_t& k) override {
+        if (skip_ == 0) key_ = k;
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(nlohmann::json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+  private:
+    // Where the next value goes: the token naming it, and the slot.
+    nlohmann::json* slot(std::string& token) {
+        if (stack_.empty()) return &root_;
+        nlohmann::json& parent = *stack_.back();
+        if (parent.is_array()) {
+            token = std::to_string(parent.size());
+            parent.push_back(nullptr);
+            return &parent.back();
+        }
+        token = key_;
+        return &parent[key_];
+    }
+    bool value(nlohmann::json v) {
+        if (skip_ > 0) return true;
+        std::string token;
+        *slot(token) = std::move(v);
+        return true;
+    }
+    bool open(nlohmann::json empty) {
+        if (skip_ > 0) {
+            ++skip_;
+            return true;
+        }
+        std::string token;
+        nlohmann::json* at = slot(token);
+        if (!stack_.empty()) path_.push_back(token);
+        if (stack_.size() >= static_cast<size_t>(kMaxJsonDepth)) {
+            if (deepPath.empty()) deepPath = path_;
+            if (!path_.empty()) path_.pop_back();
+            skip_ = 1;
+            return true;
+        }
+        *at = std::move(empty);
+        stack_.push_back(at);
+        return true;
+    }
+    bool close() {
+        if (skip_ > 0) {
+            --skip_;
+            return true;
+        }
+        stack_.pop_back();
+        if (!path_.empty() && !stack_.empty()) path_.pop_back();
+        return true;
+    }
+
+    nlohmann::json& root_;
+    std::vector<nlohmann::json*> stack_;
+    std::vector<std::string> path_;
+    std::string key_;
+    int skip_ = 0;
+};
+
 }  // namespace
 
-std::string parseJsonText(const std::string& text, const std::string& file, nlohmann::json& out) {
-    if (std::string at = tooDeep(text); !at.empty())
+std::string parseJsonText(const std::string& text, const std::string& file, nlohmann::json& out,
+                          std::vector<std::string>* deepPath) {
+    if (std::string at = tooDeep(text); !at.empty()) {
+        if (deepPath) {
+            out = nullptr;
+            ShallowBuilder shallow(out);
+            if (nlohmann::json::sax_parse(text, &shallow)) *deepPath = shallow.deepPath;
+        }
         return file + ": bad JSON: nested more than " + std::to_string(kMaxJsonDepth) + " deep at " + at;
+    }
     try {
         out = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {

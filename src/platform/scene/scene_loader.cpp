@@ -86,10 +86,75 @@ std::string readJsonFile(const std::string& fullPath, const std::string& file, j
     return parseJsonText(text, file, out);
 }
 
+namespace {
+
+// "object 'Root/Eye': Sprite.size" for a place in a scene (or, with `prefab`, a prefab) given as the
+// keys and indices leading to it; empty when it lies outside every object.
+std::string sceneSpot(const json& doc, const std::vector<std::string>& path, bool prefab) {
+    const json* at = &doc;
+    std::string object, field;
+    size_t i = 0;
+    auto enter = [&](const json& o) {
+        std::string name = o.is_object() && o.contains("name") && o["name"].is_string()
+                               ? o["name"].get<std::string>()
+                               : "?";
+        object += (object.empty() ? "" : "/") + name;
+        at = &o;
+    };
+    if (prefab) {
+        enter(doc);
+    } else {
+        if (path.size() < 2 || path[0] != "objects" || !doc.contains("objects")) return {};
+        const json& list = doc["objects"];
+        size_t n = std::stoul(path[1]);
+        if (!list.is_array() || n >= list.size()) return {};
+        enter(list[n]);
+        i = 2;
+    }
+    while (i < path.size()) {
+        const std::string& key = path[i];
+        if (key == "children" && i + 1 < path.size() && at->contains("children") && (*at)["children"].is_array()) {
+            size_t n = std::stoul(path[i + 1]);
+            if (n >= (*at)["children"].size()) break;
+            enter((*at)["children"][n]);
+            i += 2;
+        } else if (key == "components" && i + 2 < path.size() && at->contains("components")) {
+            const json& list = (*at)["components"];
+            size_t n = std::stoul(path[i + 1]);
+            const json* c = list.is_array() && n < list.size() ? &list[n] : nullptr;
+            std::string type = c && c->is_object() && c->contains("type") && (*c)["type"].is_string()
+                                   ? (*c)["type"].get<std::string>()
+                                   : "components[" + path[i + 1] + "]";
+            field = type + "." + path[i + 2];
+            break;
+        } else {
+            field = key;
+            break;
+        }
+    }
+    return "object '" + object + "'" + (field.empty() ? "" : ": " + field);
+}
+
+// Reads a scene or prefab file; a document nested too deep is refused naming the object and the
+// field where it happens, as other refusals do.
+std::string readSceneFile(const std::string& fullPath, const std::string& file, json& out, bool prefab) {
+    std::string text, problem;
+    if (readTextFile(fullPath, text, problem) != ReadFault::None) return file + ": " + problem;
+    std::vector<std::string> deep;
+    std::string err = parseJsonText(text, file, out, &deep);
+    if (err.empty() || deep.empty()) return err;
+    std::string spot = sceneSpot(out, deep, prefab);
+    if (spot.empty()) return err;
+    const std::string bad = file + ": bad JSON: ";
+    return file + ": " + spot + ": " + err.substr(bad.size());
+}
+
+}  // namespace
+
 std::string buildJsonScene(World& world, const std::string& file, const std::string& fullPath,
                            BuiltScene& out) {
     json doc;
-    if (std::string err = readJsonFile(fullPath, file, doc); !err.empty()) return err;
+    if (std::string err = readSceneFile(fullPath, file, doc, false); !err.empty()) return err;
     return buildJsonSceneFrom(world, doc, file, out);
 }
 
@@ -135,7 +200,7 @@ std::string buildJsonSceneFrom(World& world, const json& doc, const std::string&
 GameObject* buildPrefab(World& world, const std::string& file, const std::string& fullPath,
                         std::string& error) {
     json doc;
-    if (error = readJsonFile(fullPath, file, doc); !error.empty()) return nullptr;
+    if (error = readSceneFile(fullPath, file, doc, true); !error.empty()) return nullptr;
     SceneBuilder builder(world, file, true);
     bool shown = true;
     GameObject* root = builder.build(doc, nullptr, "(root)", shown);

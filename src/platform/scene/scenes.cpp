@@ -1,5 +1,7 @@
 #include "platform/scene/scenes.h"
 
+#include <unordered_set>
+
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/core/world.h"
@@ -17,6 +19,10 @@ std::string Scenes::loadList(const std::string& file) {
         if (key != "scenes") return file + ": unknown key '" + key + "'";
     std::vector<SceneEntry> list;
     const json& scenes = doc["scenes"];
+    // Numbers and names seen so far, so a long list is checked for repeats in linear time.
+    std::unordered_set<int> builds;
+    std::unordered_set<std::string> names;
+    list.reserve(scenes.size());
     for (size_t i = 0; i < scenes.size(); ++i) {
         const json& e = scenes[i];
         std::string at = file + ": scenes[" + std::to_string(i) + "]: ";
@@ -44,11 +50,9 @@ std::string Scenes::loadList(const std::string& file) {
             entry.par = e["par"].get<int>();
         }
         if (std::string bad = checkAssetPath(entry.path); !bad.empty()) return at + "path: " + bad;
-        for (auto& other : list) {
-            if (other.build == entry.build)
-                return at + "build: number " + std::to_string(entry.build) + " used twice";
-            if (other.name == entry.name) return at + "name: '" + entry.name + "' used twice";
-        }
+        if (!builds.insert(entry.build).second)
+            return at + "build: number " + std::to_string(entry.build) + " used twice";
+        if (!names.insert(entry.name).second) return at + "name: '" + entry.name + "' used twice";
         list.push_back(std::move(entry));
     }
     list_ = std::move(list);
@@ -77,7 +81,7 @@ const SceneEntry* Scenes::byPath(const std::string& path) const {
 bool Scenes::load(int build) {
     const SceneEntry* e = byBuild(build);
     if (!e) {
-        world_.log().write("Scenes: build number " + std::to_string(build) +
+        world_.log().warn("Scenes: build number " + std::to_string(build) +
                            " is not in the build's scene list");
         return false;
     }
@@ -88,7 +92,7 @@ bool Scenes::load(int build) {
 bool Scenes::load(const std::string& name) {
     const SceneEntry* e = byName(name);
     if (!e) {
-        world_.log().write("Scenes: no scene named '" + name + "' in the build's scene list");
+        world_.log().warn("Scenes: no scene named '" + name + "' in the build's scene list");
         return false;
     }
     request_ = Request{e->path, *e, false};
@@ -137,7 +141,7 @@ void Scenes::performRequest() {
     world_.unloadScene();
     std::string err = r.byFile ? loadNow(r.path) : start(r.path, &r.entry);
     if (!err.empty()) {
-        world_.log().write(err);
+        world_.log().warn(err);
         world_.setFatalError(err);
     }
 }

@@ -1,13 +1,20 @@
 #include "platform/scene/settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -49,15 +56,16 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 void Settings::report(const std::string& line) const {
-    if (log_) log_->write(line);
+    if (log_) log_->warn(line);
 }
 
-// Reads the file into values_; returns the problem, empty when fine. `unreadable` tells a file that
+// Reads the file into `values`; returns the problem, empty when fine. `unreadable` tells a file that
 // could not be read at all (permission, a folder in its place) from one whose content is damaged.
-std::string Settings::load(bool& missing, bool& unreadable) {
+std::string Settings::load(Values& values, bool& missing, bool& unreadable) const {
     missing = unreadable = false;
+    values.clear();
     std::string text, problem;
-    switch (readTextFile(path_, text, problem)) {
+    switch (readTextFile(file_, text, problem)) {
         case ReadFault::None:
             break;
         case ReadFault::Missing:
@@ -76,7 +84,6 @@ std::string Settings::load(bool& missing, bool& unreadable) {
         return "is not valid JSON (" + err.substr(err.find("bad JSON: ") + 10) + ")";
     }
     if (!j.is_object()) return "does not hold a JSON object";
-    std::map<std::string, int, std::less<>> values;
     for (auto& [k, v] : j.items()) {
         bool inRange =
             v.is_number_integer() &&
@@ -85,46 +92,73 @@ std::string Settings::load(bool& missing, bool& unreadable) {
         if (!inRange) return "key '" + k + "' holds " + detail::describeJson(v) + ", not an integer";
         values.emplace_hint(values.end(), k, v.get<int>());
     }
-    values_ = std::move(values);
     return {};
 }
 
-void Settings::putAside(const std::string& problem) {
-    std::string aside = path_ + ".damaged";
-    for (int n = 1; exists(aside); ++n) aside = path_ + ".damaged-" + std::to_string(n);
-    if (::rename(path_.c_str(), aside.c_str()) != 0) {
+void Settings::putAside(const std::string& problem, const char* goingOn) {
+    std::string aside = file_ + ".damaged";
+    for (int n = 1; exists(aside); ++n) aside = file_ + ".damaged-" + std::to_string(n);
+    if (::rename(file_.c_str(), aside.c_str()) != 0) {
         frozen_ = true;
-        report("settings: " + path_ + " " + problem + "; it could not be kept aside (" + errnoText() +
-               "), so it is left as it is and nothing will be saved; starting from empty values");
+        report("settings: " + file_ + " " + problem + "; it could not be kept aside (" + errnoText() +
+               "), so it is left as it is and nothing will be saved; " + goingOn);
         return;
     }
     damagedCopy_ = aside;
-    report("settings: " + path_ + " " + problem + "; kept aside as " + aside +
-           ", starting from empty values");
+    report("settings: " + file_ + " " + problem + "; kept aside as " + aside + ", " + goingOn);
 }
 
 void Settings::open(const std::string& path, Log* log) {
-    path_ = path;
+    path_ = file_ = path;
     log_ = log;
     values_.clear();
+    touched_.clear();
     damagedCopy_.clear();
     frozen_ = frozenReported_ = false;
     changed_ = false;
-    // A leftover "<path>.tmp" is a flush cut short before its rename: the file itself still holds
-    // the last complete save, so the leftover is not read (the next flush replaces it).
+    leftoversCleared_ = false;
+    // A link at the settings path is read and saved through: its target is the file, and the link
+    // itself stays as it is. A link that leads nowhere is not replaced.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* target = ::realpath(path.c_str(), nullptr);
+        if (!target) {
+            frozen_ = true;
+            report("settings: " + path_ + " is a link that leads to no file (" + errnoText() +
+                   "); it is left as it is and nothing will be saved this session; starting from empty values");
+            return;
+        }
+        file_ = target;
+        std::free(target);
+        report("settings: " + path_ + " is a link; reading and saving its target " + file_);
+    }
+    // Leftover temporary files are flushes cut short before their rename: the file itself still
+    // holds the last complete save, so they are never read (the first flush clears them away).
     bool missing = false, unreadable = false;
-    std::string problem = load(missing, unreadable);
+    std::string problem = load(values_, missing, unreadable);
     if (problem.empty()) return;
     values_.clear();
+    if (file_ != path_) {
+        // A link to a file that holds no settings (another program's file, say) is not ours to put
+        // aside or overwrite.
+        frozen_ = true;
+        report("settings: " + path_ + " is a link to " + file_ + ", which " + problem +
+               "; it is left as it is and nothing will be saved this session; starting from empty values");
+        return;
+    }
     if (unreadable) {
         // Nothing is known about its content: it stays where it is, untouched, and this session
         // does not save over it.
         frozen_ = true;
-        report("settings: " + path_ + " " + problem +
+        report("settings: " + file_ + " " + problem +
                "; it is left as it is and nothing will be saved this session; starting from empty values");
         return;
     }
-    putAside(problem);
+    putAside(problem, "starting from empty values");
+}
+
+void Settings::keepLarger(std::string_view key) {
+    if (std::find(rising_.begin(), rising_.end(), key) == rising_.end()) rising_.emplace_back(key);
 }
 
 bool Settings::hasKey(std::string_view key) const {
@@ -139,12 +173,13 @@ int Settings::getInt(std::string_view key, int fallback) const {
 void Settings::setInt(std::string_view key, int value) {
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (it->second != value) changed_ = true;
+        if (it->second == value) return;
         it->second = value;
     } else {
         values_.emplace(std::string(key), value);
-        changed_ = true;
     }
+    changed_ = true;
+    touched_.emplace(key);
 }
 
 void Settings::deleteKey(std::string_view key) {
@@ -152,8 +187,90 @@ void Settings::deleteKey(std::string_view key) {
     if (it != values_.end()) {
         values_.erase(it);
         changed_ = true;
+        touched_.emplace(key);
     }
 }
+
+bool Settings::rises(std::string_view key) const {
+    return std::find(rising_.begin(), rising_.end(), key) != rising_.end();
+}
+
+// Another instance of the game may have saved since this store last read or wrote the file. Its
+// values are taken in, except for keys this store changed since then; keys that are only ever
+// raised keep the larger of the two values whoever wrote them.
+void Settings::mergeFrom(const Values& onDisk) {
+    for (auto& [key, disk] : onDisk) {
+        auto mine = values_.find(key);
+        bool changedHere = touched_.count(key) != 0;
+        if (mine == values_.end()) {
+            if (!changedHere || rises(key)) values_.emplace(key, disk);
+        } else if (rises(key)) {
+            mine->second = std::max(mine->second, disk);
+        } else if (!changedHere) {
+            mine->second = disk;
+        }
+    }
+}
+
+// Removes the temporary files that writers cut short left beside the file. Called under the lock,
+// when no other writer can be midway; only regular files go, never a link.
+void Settings::clearLeftovers() {
+    leftoversCleared_ = true;
+    std::string folder = folderOf(file_);
+    std::string base = file_.substr(file_.rfind('/') + 1);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> gone;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == base + ".tmp" || name.rfind(base + ".tmp-", 0) == 0) gone.push_back(folder + "/" + name);
+    }
+    ::closedir(d);
+    for (const std::string& p : gone) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(p.c_str());
+    }
+}
+
+namespace {
+// The advisory lock every instance of the game takes around its read-merge-write of the file.
+class FileLock {
+  public:
+    explicit FileLock(const std::string& path) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+// Creates a temporary file beside `file` under a name no other writer uses, exclusively and never
+// through a link; the name is returned in `tmp`.
+int createTemp(const std::string& file, std::string& tmp) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tmp = file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+              std::to_string(random() & 0xffffff);
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+}  // namespace
 
 bool Settings::flush() {
     if (path_.empty()) return true;
@@ -165,6 +282,32 @@ bool Settings::flush() {
         frozenReported_ = true;
         return false;
     }
+    auto fail = [&](const std::string& step) {
+        report("settings: cannot save " + file_ + ": " + step + " (" + errnoText() + ")");
+        return false;
+    };
+    // Other instances of the game save under the same lock; without it (a folder that refuses the
+    // lock file) the save still goes ahead, merged from what the file holds now.
+    FileLock lock(file_ + ".lock");
+    if (!lock.held() && !lockReported_) {
+        lockReported_ = true;
+        report("settings: cannot lock " + file_ + ".lock (" + errnoText() + "); saving without it");
+    }
+    if (!leftoversCleared_ && lock.held()) clearLeftovers();
+    Values onDisk;
+    bool missing = false, unreadable = false;
+    std::string problem = load(onDisk, missing, unreadable);
+    if (!problem.empty()) {
+        if (unreadable) {
+            report("settings: cannot save " + file_ + ": it " + problem + " now, so it is not replaced");
+            return false;
+        }
+        putAside(problem, "saving this session's values");
+        if (frozen_) return false;
+    } else {
+        mergeFrom(onDisk);
+    }
+
     // Written key by key in the map's (sorted) order: linear in the number of keys.
     std::string data = "{";
     bool first = true;
@@ -176,13 +319,9 @@ bool Settings::flush() {
         data += std::to_string(v);
     }
     data += first ? "}\n" : "\n}\n";
-    std::string tmp = path_ + ".tmp";
-    auto fail = [&](const std::string& step) {
-        report("settings: cannot save " + path_ + ": " + step + " (" + errnoText() + ")");
-        return false;
-    };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + tmp);
+    std::string tmp;
+    int fd = createTemp(file_, tmp);
+    if (fd < 0) return fail("cannot create a temporary file beside it");
     if (!writeAll(fd, data) || ::fsync(fd) != 0) {
         int e = errno;
         ::close(fd);
@@ -194,14 +333,14 @@ bool Settings::flush() {
         ::unlink(tmp.c_str());
         return fail("cannot write " + tmp);
     }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
         int e = errno;
         ::unlink(tmp.c_str());
         errno = e;
         return fail("cannot replace it with " + tmp);
     }
     // The rename itself must reach the disk too.
-    std::string folder = folderOf(path_);
+    std::string folder = folderOf(file_);
     int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return fail("cannot open the folder " + folder);
     bool synced = ::fsync(dfd) == 0;
@@ -210,6 +349,7 @@ bool Settings::flush() {
     errno = e;
     if (!synced) return fail("cannot sync the folder " + folder);
     changed_ = false;
+    touched_.clear();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ads/ads_simulated.h"
 #include "platform/media/audio.h"
 #include "platform/run/command_line.h"
+#include "platform/run/dump.h"
 #include "platform/run/headless.h"
 #include "platform/scene/scenes.h"
 #include "platform/sdl/app_icon.h"
@@ -52,17 +53,9 @@ void setWindowIcon(SDL_Window* window, std::vector<uint32_t> argb) {
 
 std::string settingsPathFor(const RunOptions& o) {
     if (!o.settingsPath.empty()) return o.settingsPath;
-    const char* xdg = SDL_getenv("XDG_DATA_HOME");
-    std::string path;
-    if (!xdg || fs::path(xdg).is_absolute()) {
-        // SDL's own answer where it is sound; it also makes the folder.
-        if (char* pref = SDL_GetPrefPath("", "emberfrost")) {
-            path = std::string(pref) + "settings.json";
-            SDL_free(pref);
-        }
-    }
-    if (path.empty() || !fs::path(path).has_parent_path() || fs::path(path).parent_path() == "/emberfrost")
-        path = defaultSettingsPath(xdg, SDL_getenv("HOME"));
+    // Not SDL_GetPrefPath: with an empty or relative HOME it makes its folder at the file-system
+    // root or in the working folder.
+    std::string path = defaultSettingsPath(SDL_getenv("XDG_DATA_HOME"), SDL_getenv("HOME"));
     if (!path.empty()) {
         std::error_code ec;
         fs::create_directories(fs::path(path).parent_path(), ec);
@@ -75,6 +68,9 @@ std::string settingsPathFor(const RunOptions& o) {
 DesktopApp::DesktopApp() = default;
 
 DesktopApp::~DesktopApp() {
+    // The window goes first, at once: what follows (workers finishing, the sound device closing) can
+    // take a moment the player should not watch.
+    close();
     if (recorder_.isOpen()) {
         recorder_.comment("ended after " + std::to_string(frames_) + " frames: replay with --frames " +
                           std::to_string(frames_));
@@ -176,8 +172,11 @@ std::string DesktopApp::start(const RunOptions& options) {
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     world_ = std::make_unique<World>(wo);
     world_->services().setFullscreen(fullscreen_);
-    world_->log().setEcho(true);
-    world_->log().write(wo.settingsPath.empty() ? "settings: no user data folder; progress is kept in memory"
+    // The terminal shows warnings (the save path among them); the game's own lines stay in the log
+    // (and the dump) unless asked for.
+    world_->log().setEcho(options.verbose ? Log::Echo::Everything : Log::Echo::Warnings);
+    world_->log().warn(wo.settingsPath.empty() ? "settings: no user data folder (HOME is empty or not an absolute "
+                                                          "path); progress is kept in memory and not saved"
                                                 : "settings: " + wo.settingsPath);
     world_->setAds(ads_.get());
     ads_->attach(world_.get());
@@ -193,10 +192,11 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!world_->fatalError().empty()) return world_->fatalError();
 
     std::string warning;
-    if (auto mixer = MixerAudioBackend::open(warning))
+    // The sound library's own complaints stay quiet unless asked for; one warning says it.
+    if (auto mixer = MixerAudioBackend::open(warning, options.verbose))
         world_->audio().setBackend(std::move(mixer));
     else
-        std::fprintf(stderr, "emberfrost: %s; playing silently\n", warning.c_str());
+        world_->log().warn(warning + "; playing silently");
     if (options.mute) world_->audio().setMuted(true);
 
     renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH, std::move(painting));
@@ -208,6 +208,20 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!error.empty()) return error;
     pacer_.start(clock_.now());
     return {};
+}
+
+void DesktopApp::close() {
+    if (!window_ || closed_) return;
+    closed_ = true;
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
+    if (world_) world_->audio().stopAll();
+}
+
+std::string DesktopApp::finish() {
+    close();
+    if (options_.dumpPath.empty() || !world_) return {};
+    return writeDump(*world_, options_.dumpPath);
 }
 
 void DesktopApp::setFullscreen(bool on) {
@@ -257,7 +271,10 @@ bool DesktopApp::frame() {
         if (out.quit) quit_ = true;
         if (out.toggleFullscreen) setFullscreen(!fullscreen_);
     }
-    if (quit_) return false;
+    if (quit_) {
+        close();
+        return false;
+    }
 
     // Every frame due runs; only the last is drawn.
     for (int i = 0; i < due; ++i) {
@@ -276,7 +293,10 @@ bool DesktopApp::frame() {
     if (clock_.presented) clock_.presented();
     if (icon_.valid() && icon_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         setWindowIcon(window_, icon_.get());
-    if (world_->services().quitRequested()) return false;
+    if (world_->services().quitRequested()) {
+        close();
+        return false;
+    }
     if (!world_->fatalError().empty()) {
         std::fprintf(stderr, "emberfrost: %s\n", world_->fatalError().c_str());
         return false;

@@ -51,6 +51,11 @@ class DesktopApp {
     bool frame();
     /// Presents with vsync (the display runs at 60 Hz); otherwise the loop paces itself.
     bool vsync() const { return vsync_; }
+    /// After the last frame: hides the window and writes the dump when one was asked for (--dump);
+    /// returns an error text, empty on success.
+    std::string finish();
+    /// The window was hidden: the game has ended (quit, or its last frame).
+    bool closed() const { return closed_; }
     /// Writes what the last frame drew as a PNG; returns an error text, empty on success.
     std::string screenshot(const std::string& path);
 
@@ -58,6 +63,8 @@ class DesktopApp {
     uint64_t framesRun() const { return frames_; }
 
   private:
+    /// Hides the window and silences the sound at once (the rest closes afterwards).
+    void close();
     void setFullscreen(bool on);
     void displayChanged();
     /// Runs one game frame (drawn or not), fed by the input script and seen by the recorder.
@@ -71,6 +78,7 @@ class DesktopApp {
     /// a finish each frame the driver queues every frame's commands and memory grows without end.
     void (*glFinish_)() = nullptr;
     bool fullscreen_ = false;
+    bool closed_ = false;
     std::unique_ptr<SimulatedAdNetwork> ads_;  // outlives the world
     std::unique_ptr<World> world_;
     std::unique_ptr<SdlRenderer> renderer_;

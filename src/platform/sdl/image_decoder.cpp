@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/image_download.h"
+#include "platform/core/picture_header.h"
 
 namespace ef {
 
@@ -21,8 +22,12 @@ bool decode(const std::string& bytes, Picture& out, std::string& error) {
         error = "empty file";
         return false;
     }
+    // Only the two formats whose size the download read from the header; SDL_image would otherwise
+    // guess among every format it knows (SVG, GIF, BMP... decoded before any size check).
+    PictureHeader header;
+    if (!readPictureHeader(bytes, header, error)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, header.kind == PictureKind::Png ? "PNG" : "JPG") : nullptr;
     if (!loaded) {
         error = IMG_GetError();
         return false;

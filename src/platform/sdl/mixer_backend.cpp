@@ -1,5 +1,8 @@
 #include "platform/sdl/mixer_backend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +12,38 @@
 
 namespace ef {
 
-std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& warning) {
+namespace {
+// The sound libraries under SDL (ALSA, PulseAudio, JACK) print their own complaints to stderr on a
+// machine without sound; while the device opens, stderr goes nowhere (the caller says what failed).
+class QuietStderr {
+  public:
+    explicit QuietStderr(bool on) {
+        if (!on) return;
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || null < 0 || ::dup2(null, 2) < 0) {
+            if (saved_ >= 0) ::close(saved_);
+            saved_ = -1;
+        }
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+}  // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& warning, bool libraryMayPrint) {
+    QuietStderr quiet(!libraryMayPrint);
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warning = std::string("no sound: ") + SDL_GetError();
         return nullptr;

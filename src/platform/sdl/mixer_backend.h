@@ -19,7 +19,7 @@ class MixerAudioBackend : public AudioBackend {
   public:
     /// Opens the audio device and synthesizes every sound; nullptr and `warning` filled when there
     /// is no device (the game then runs silently).
-    static std::unique_ptr<MixerAudioBackend> open(std::string& warning);
+    static std::unique_ptr<MixerAudioBackend> open(std::string& warning, bool libraryMayPrint = false);
     ~MixerAudioBackend() override;
 
     int play(const std::string& clip, float volume, float pitch, bool loop) override;

@@ -286,11 +286,11 @@ void Ui::runDirect() {
     for (auto& d : events) {
         GameObject* obj = world_.find(d.path);
         if (!obj) {
-            world_.log().write("ui " + std::string(kNames[d.kind]) + ": no object at '" + d.path + "'");
+            world_.log().warn("ui " + std::string(kNames[d.kind]) + ": no object at '" + d.path + "'");
             continue;
         }
         if (blocked_ && d.kind != Direct::Release) {
-            world_.log().write("ui " + std::string(kNames[d.kind]) + " '" + d.path +
+            world_.log().warn("ui " + std::string(kNames[d.kind]) + " '" + d.path +
                                "' ignored: the UI is blocked");
             continue;
         }

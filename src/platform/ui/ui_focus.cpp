@@ -167,6 +167,7 @@ void UiFocus::update(const Input& input, const std::vector<KeyBinding*>& binding
 
     if (candidates_.empty()) {
         focus_.reset();
+        lastHome_.reset();
         endPress(false);
         return;
     }
@@ -192,16 +193,28 @@ void UiFocus::update(const Input& input, const std::vector<KeyBinding*>& binding
         }
     }
 
+    // A panel that closed forgets its focus: it opens afresh next time.
+    remembered_.erase(std::remove_if(remembered_.begin(), remembered_.end(),
+                                     [](const Remembered& r) { return !r.home || !r.home->shown(); }),
+                      remembered_.end());
+    GameObject* home = candidates_.front().home;
     int at = indexOf(focus_.get());
     if (at < 0) {
-        // Another panel: back where the focus was when it was last on this one, else on the selected
-        // button when it is here, else on the first one.
-        GameObject* home = candidates_.front().home;
+        // Another panel: back where the focus was when it was last on this one (a popup over it
+        // closed), else on its first focus, else on the selected button when it is here, else on
+        // its main one.
         for (const Remembered& r : remembered_)
             if (r.home == home && at < 0) at = indexOf(r.focus.get());
+        if (const Panel* panel = activeGet<Panel>(home); at < 0 && panel) at = indexOf(panel->firstFocus.get());
         if (at < 0) at = indexOf(ui_.selected());
         if (at < 0) at = primary();
         focus_ = ObjectRef(candidates_[static_cast<size_t>(at)].obj);
+    }
+    // A direction already held when this panel came up is the player's earlier intent (running,
+    // say, when the revival offer opened): it moves nothing here until it is let go.
+    if (home != lastHome_.get()) {
+        lastHome_ = ObjectRef(home);
+        for (int i = 0; i < 4; ++i) staleHeld_[i] = true;
     }
     remember(candidates_[static_cast<size_t>(at)].home);
 
@@ -225,6 +238,12 @@ void UiFocus::update(const Input& input, const std::vector<KeyBinding*>& binding
         (input.held(Key::Right) && free(Key::Right)) || input.held(GamepadButton::DpadRight),
     };
     for (int i = 0; i < 4; ++i) {
+        if (!held[i]) staleHeld_[i] = false;
+        if (staleHeld_[i]) {
+            moves[i].pressed = false;
+            heldFrames_[i] = 0;
+            continue;
+        }
         if (moves[i].pressed || !held[i]) {
             heldFrames_[i] = 0;
             continue;

@@ -12,9 +12,11 @@
 // nearest button in that direction, repeating while held; Tab goes on in reading order and wraps; Enter, Space and gamepad A
 // press the focused button and click it on release. A key that a reachable KeyBinding uses (Tab bound
 // to a swap button that can be pressed) is left to that binding. A pointer press hides the focus until
-// the next navigation key, which first only shows it again. A panel's focus starts on its largest
-// button (the first in reading order among those about that size); back on a panel, it returns to
-// the button it had there.
+// the next navigation key, which first only shows it again. A panel's focus starts on its Panel's
+// firstFocus, else on its largest button (the first in reading order among those about that size);
+// back on a panel from a popup over it, it returns to the button it had there, while a panel that
+// closed opens afresh. A direction already held when a panel comes up moves nothing there until it
+// is let go.
 
 #include <vector>
 
@@ -73,6 +75,8 @@ class UiFocus {
     };
     std::vector<Remembered> remembered_;  // where the focus was on each panel lately
     int heldFrames_[4] = {};              // frames each direction has been held since it went down
+    ObjectRef lastHome_;                  // the panel the focus was on last frame
+    bool staleHeld_[4] = {};              // held since before that panel came up: ignored until let go
 };
 
 }  // namespace ef

@@ -56,6 +56,7 @@ void Panel::describe(ClassBuilder<Panel>& c) {
     c.field("color", &Panel::color);
     c.field("picture", &Panel::picture);
     c.field("raycastTarget", &Panel::raycastTarget);
+    c.field("firstFocus", &Panel::firstFocus);
 }
 
 void Button::describe(ClassBuilder<Button>& c) {

@@ -63,6 +63,9 @@ class Panel final : public Component {
     std::string picture;
     /// Takes pointers (and hides what lies under it from them).
     bool raycastTarget = true;
+    /// The button the keyboard focus starts on each time the panel opens (empty: its largest
+    /// button). Pick the safe choice (stay, play) where the largest would act at once.
+    ObjectRef firstFocus;
     static void describe(ClassBuilder<Panel>& c);
 };
 

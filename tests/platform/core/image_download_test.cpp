@@ -2,6 +2,12 @@
 // large, a server that never answers, redirects and refused addresses. Every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -9,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -58,10 +65,40 @@ bool waitFor(ef::ImageDownload& d, double seconds = 10) {
     return true;
 }
 
+// A JPEG start, a frame header that declares w x h pixels, and nothing more.
+std::string jpegHeader(uint16_t w, uint16_t h) {
+    std::string b = "\xff\xd8\xff\xe0";
+    b += std::string("\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 16);
+    b += std::string("\xff\xc0\x00\x11\x08", 5);
+    b += {static_cast<char>(h >> 8), static_cast<char>(h & 0xff), static_cast<char>(w >> 8), static_cast<char>(w & 0xff)};
+    return b + std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+}
+
+// Bytes of a picture padded with zeros after its end (which decoders ignore) to exactly n bytes.
+std::string paddedTo(const std::string& picture, size_t n) {
+    return picture + std::string(n - picture.size(), '\0');
+}
+
 TEST(ImageDownload, OutcomesAgainstALoopbackServer) {
     const std::string png = pngBytes();
     const std::string big(300 * 1024, 'x');
+    const size_t cap = 64 * 1024;
+    // Another service on this machine, which a redirect must not reach.
+    testhttp::LoopbackServer other({{"/admin", {testhttp::ok(png)}}});
+    std::string otherOnLocalhost = "http://localhost:" + std::to_string(other.port()) + "/admin";
     testhttp::LoopbackServer server({
+        {"/at-cap.png", {testhttp::ok(paddedTo(png, cap))}},
+        {"/at-cap-chunked.png", {testhttp::ok(paddedTo(png, cap), "image/png", true)}},
+        {"/over-cap.png", {testhttp::ok(paddedTo(png, cap + 1))}},
+        {"/over-cap-chunked.png", {testhttp::ok(paddedTo(png, cap + 1), "image/png", true)}},
+        {"/big.jpg", {testhttp::ok(paddedTo(jpegHeader(8, 8), cap + 1), "image/jpeg")}},
+        {"/huge-picture.jpg", {testhttp::ok(jpegHeader(60000, 60000), "image/jpeg")}},
+        {"/picture.gif", {testhttp::ok("GIF89a\x10\x00\x10\x00\x00\x00\x00;", "image/gif")}},
+        {"/to-other-service.png", {testhttp::redirect(other.url("/admin"))}},
+        {"/to-localhost.png", {testhttp::redirect(otherOnLocalhost)}},
+        {"/to-private.png", {testhttp::redirect("http://10.1.2.3/x.png")}},
+        {"/to-link-local.png", {testhttp::redirect("http://169.254.169.254/latest/meta-data")}},
+        {"/loop.png", {testhttp::redirect("/loop.png")}},
         {"/good.png", {testhttp::ok(png)}},
         {"/chunked.png", {testhttp::ok(png, "image/png", true)}},
         {"/broken.png", {testhttp::ok("this is not a picture at all")}},
@@ -90,6 +127,19 @@ TEST(ImageDownload, OutcomesAgainstALoopbackServer) {
         {"server never answers", server.url("/silent.png"), false, "timed out"},
         {"not found", server.url("/missing.png"), false, "404"},
         {"redirect to a file", server.url("/to-file.png"), false, "not http or https"},
+        {"file of exactly the cap", server.url("/at-cap.png"), true, ""},
+        {"chunked file of exactly the cap", server.url("/at-cap-chunked.png"), true, ""},
+        {"file one byte over the cap", server.url("/over-cap.png"), false, "larger than 65536 bytes"},
+        {"chunked file one byte over", server.url("/over-cap-chunked.png"), false, "larger than 65536 bytes"},
+        {"JPEG file over the cap", server.url("/big.jpg"), false, "larger than 65536 bytes"},
+        {"JPEG too large to unpack", server.url("/huge-picture.jpg"), false, "60000 x 60000 pixels"},
+        {"GIF picture", server.url("/picture.gif"), false, "only PNG and JPEG"},
+        {"redirect to another local service", server.url("/to-other-service.png"), false,
+         "redirected to a local address (127.0.0.1)"},
+        {"redirect to localhost", server.url("/to-localhost.png"), false, "redirected to a local address"},
+        {"redirect to a private address", server.url("/to-private.png"), false, "local address (10.1.2.3)"},
+        {"redirect to a link-local address", server.url("/to-link-local.png"), false, "(169.254.169.254)"},
+        {"endless redirects", server.url("/loop.png"), false, "more than 5 redirects"},
         {"file address", "file:///etc/passwd", false, "only http and https"},
         {"nobody listening", "http://127.0.0.1:1/x.png", false, ""},
     };
@@ -97,7 +147,7 @@ TEST(ImageDownload, OutcomesAgainstALoopbackServer) {
     ef::ImageDownloads& downloads = world.services().downloads();
     ef::DownloadLimits limits;
     limits.timeoutSeconds = 0.5;
-    limits.maxBytes = 64 * 1024;
+    limits.maxBytes = cap;
     downloads.setLimits(limits);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,6 +168,113 @@ TEST(ImageDownload, OutcomesAgainstALoopbackServer) {
     }
     // The file address and the refused redirect never reached the server as files.
     for (const std::string& p : server.requests()) EXPECT_NE(p, "/etc/passwd");
+    // Nor did a redirect reach the other service.
+    EXPECT_TRUE(other.requests().empty());
+}
+
+TEST(ImageDownload, LocalAddressesByKind) {
+    struct Case {
+        const char* address;
+        bool local;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},     {"127.255.0.9", true},      {"0.0.0.0", true},       {"10.1.2.3", true},
+        {"172.16.0.1", true},    {"172.31.255.255", true},   {"172.32.0.1", false},   {"192.168.1.1", true},
+        {"169.254.169.254", true}, {"100.64.0.1", true},     {"100.128.0.1", false},  {"8.8.8.8", false},
+        {"192.169.0.1", false},  {"::1", true},              {"::", true},            {"fe80::1", true},
+        {"fd00::5", true},       {"::ffff:127.0.0.1", true}, {"::ffff:8.8.8.8", false}, {"2001:db8::1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        sockaddr_in v4{};
+        sockaddr_in6 v6{};
+        const sockaddr* a = nullptr;
+        if (inet_pton(AF_INET, c.address, &v4.sin_addr) == 1) {
+            v4.sin_family = AF_INET;
+            a = reinterpret_cast<const sockaddr*>(&v4);
+        } else {
+            ASSERT_EQ(inet_pton(AF_INET6, c.address, &v6.sin6_addr), 1);
+            v6.sin6_family = AF_INET6;
+            a = reinterpret_cast<const sockaddr*>(&v6);
+        }
+        EXPECT_EQ(ef::isLocalAddress(a), c.local);
+    }
+}
+
+// A redirect to a name (not an address) that resolves to this machine: caught on the address the
+// connection would go to. The machine's own name resolves locally on most systems.
+TEST(ImageDownload, ARedirectToANameThatResolvesLocallyIsRefused) {
+    char name[256] = "";
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    addrinfo* found = nullptr;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    if (::getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) GTEST_SKIP() << name << " does not resolve";
+    bool local = ef::isLocalAddress(found->ai_addr);
+    ::freeaddrinfo(found);
+    if (!local) GTEST_SKIP() << name << " resolves to an outside address here";
+    testhttp::LoopbackServer other({{"/admin", {testhttp::ok(pngBytes())}}});
+    testhttp::LoopbackServer server(
+        {{"/to-name.png", {testhttp::redirect("http://" + std::string(name) + ":" + std::to_string(other.port()) + "/admin")}}});
+    ef::World world;
+    auto d = world.services().downloads().start(server.url("/to-name.png"));
+    ASSERT_TRUE(waitFor(*d));
+    EXPECT_FALSE(d->ok());
+    EXPECT_NE(d->error().find("redirected to a local address ("), std::string::npos) << d->error();
+    EXPECT_TRUE(other.requests().empty());
+}
+
+// 122 bytes of SVG that would unpack to ten billion pixels: refused from its first bytes, without
+// a decoder ever seeing it (decoding it took gigabytes and half a minute).
+TEST(ImageDownload, APictureBombIsRefusedBeforeDecoding) {
+    std::string bomb =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000\" height=\"100000\">"
+        "<rect width=\"100%\" height=\"100%\"/></svg>";
+    bomb.resize(122, ' ');
+    testhttp::LoopbackServer server({{"/bomb.png", {testhttp::ok(bomb)}}});
+    ef::World world;
+    auto before = std::chrono::steady_clock::now();
+    auto d = world.services().downloads().start(server.url("/bomb.png"));
+    ASSERT_TRUE(waitFor(*d));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
+    EXPECT_FALSE(d->ok());
+    EXPECT_EQ(d->error(), "not a picture: only PNG and JPEG pictures are accepted");
+}
+
+// A decoder that holds the worker until the test lets it go.
+std::atomic<bool> gDecoderEntered{false}, gDecoderRelease{false};
+bool slowDecode(const std::string&, ef::Picture&, std::string& error) {
+    gDecoderEntered = true;
+    for (int i = 0; i < 2000 && !gDecoderRelease; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    error = "stopped";
+    return false;
+}
+
+TEST(ImageDownload, ClosingTheGameDoesNotWaitForADecode) {
+    testhttp::LoopbackServer server({{"/good.png", {testhttp::ok(pngBytes())}}});
+    const ef::ImageDecoder real = ef::imageDecoder();
+    ef::ImageDecoder slow = real;
+    slow.decode = &slowDecode;
+    ef::setImageDecoder(slow);
+    std::shared_ptr<ef::ImageDownload> d;
+    std::chrono::steady_clock::duration closing{};
+    {
+        std::optional<ef::World> world(std::in_place);
+        d = world->services().downloads().start(server.url("/good.png"));
+        for (int i = 0; i < 1000 && !gDecoderEntered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(gDecoderEntered);
+        auto before = std::chrono::steady_clock::now();
+        world.reset();
+        closing = std::chrono::steady_clock::now() - before;
+    }
+    // The decode holds its worker for ten seconds; closing took a fraction of that.
+    EXPECT_LT(closing, std::chrono::seconds(5));
+    EXPECT_FALSE(d->finished());
+    gDecoderRelease = true;
+    // The worker left behind still ends well and writes only into its own download.
+    ASSERT_TRUE(waitFor(*d));
+    EXPECT_EQ(d->error(), "not a picture: stopped");
+    ef::setImageDecoder(real);
 }
 
 TEST(ImageDownload, SeveralAtOnceEachGetTheirOwnPicture) {

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "platform/core/services.h"
 #include "platform/core/world.h"
+#include "platform/scene/scenes.h"
 
 namespace {
 
@@ -102,6 +106,51 @@ TEST(Services, LocalDateCanBeFixed) {
     EXPECT_EQ(d.year, 2025);
     EXPECT_EQ(d.month, 2);
     EXPECT_EQ(d.day, 14);
+}
+
+// Unfixed, the date is the device's local one: the same instant gives another day (and month, on
+// the last and first of one) in a zone fourteen hours ahead of one twelve hours behind.
+TEST(Services, LocalDateIsTheDevicesOwn) {
+    const char* saved = std::getenv("TZ");
+    const std::string was = saved ? saved : "";
+    struct Zone {
+        const char* tz;
+        long offset;  // seconds ahead of UTC
+    };
+    for (Zone z : {Zone{"EFT-14", 14 * 3600}, Zone{"EFT+12", -12 * 3600}, Zone{"UTC0", 0}}) {
+        SCOPED_TRACE(z.tz);
+        ::setenv("TZ", z.tz, 1);
+        ::tzset();
+        ef::World world;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::time_t before = std::time(nullptr);
+            ef::LocalDate d = world.services().localDate();
+            if (std::time(nullptr) != before) continue;  // a second went by: look again
+            std::time_t shifted = before + z.offset;
+            std::tm there{};
+            ASSERT_NE(::gmtime_r(&shifted, &there), nullptr);
+            EXPECT_EQ(d.year, there.tm_year + 1900);
+            EXPECT_EQ(d.month, there.tm_mon + 1);
+            EXPECT_EQ(d.day, there.tm_mday);
+            break;
+        }
+    }
+    if (saved)
+        ::setenv("TZ", was.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+// The menu reads the month on its first start from that clock (tests elsewhere fix the date).
+TEST(Services, TheMenuReadsTheRealMonth) {
+    ef::World world({.assetRoot = EF_SOURCE_DIR "/assets"});
+    ASSERT_EQ(world.scenes().loadNow(1), "");
+    world.runFrame(1.0 / 60);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ASSERT_NE(::localtime_r(&now, &local), nullptr);
+    EXPECT_TRUE(world.log().contains(std::to_string(local.tm_mon + 1)));
 }
 
 }  // namespace

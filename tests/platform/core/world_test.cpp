@@ -203,17 +203,28 @@ TEST(World, SpawnCopiesFieldsAndCreatesAtOnce) {
 }
 
 TEST(World, KeptObjectsSurviveSceneUnload) {
-    ef::World world;
-    auto& kept = world.createObject("kept");
-    world.createObject("child", &kept);
-    auto& gone = world.createObject("gone");
-    world.keepAlive(kept);
-    ef::ObjectRef k = kept, g = gone;
-    world.scenes().loadPath("nowhere.json");
-    world.runFrame(kFrame);
-    EXPECT_TRUE(k);
-    EXPECT_EQ(kept.children().size(), 1u);
-    EXPECT_FALSE(g);
+    // Marking the root, or a child deep inside it (as a component on a child does), keeps the
+    // whole tree the mark lies in; other trees go.
+    for (int marked : {0, 2}) {
+        SCOPED_TRACE(marked);
+        ef::World world;
+        auto& kept = world.createObject("kept");
+        auto& child = world.createObject("child", &kept);
+        auto& grandchild = world.createObject("grandchild", &child);
+        auto& gone = world.createObject("gone");
+        world.createObject("goneChild", &gone);
+        ef::GameObject* marks[] = {&kept, &child, &grandchild};
+        world.keepAlive(*marks[marked]);
+        ef::ObjectRef k = kept, c = child, gc = grandchild, g = gone;
+        world.scenes().loadPath("nowhere.json");
+        world.runFrame(kFrame);
+        EXPECT_TRUE(k);
+        EXPECT_TRUE(c);
+        EXPECT_TRUE(gc);
+        EXPECT_EQ(kept.children().size(), 1u);
+        EXPECT_EQ(gc->parent(), c.get());
+        EXPECT_FALSE(g);
+    }
 }
 
 }  // namespace

@@ -72,9 +72,15 @@ TEST(HostileFiles, AreRefusedWithTheFileObjectAndField) {
         {"negative number beyond a double", "s.json", {{"s.json", oneObject(R"("rotation": -3.1e308)")}},
          {"s.json: bad JSON: number overflow parsing '-3.1e308'"}},
         {"value nested 100,000 deep", "s.json", {{"s.json", oneObject(probe + "\"steps\": " + nested(100000) + "}]")}},
-         {"s.json: bad JSON: nested more than 100 deep at line 1, column"}},
+         {"s.json: object 'Box': SceneProbe.steps: nested more than 100 deep at line 1, column"}},
         {"objects nested 60 deep", "s.json", {{"s.json", "{\"objects\": [" + chain(60) + "]}"}},
-         {"s.json: bad JSON: nested more than 100 deep"}},
+         {"s.json: object 'n/n/n/", "nested more than 100 deep"}},
+        {"escaped quote before deep nesting", "s.json",
+         {{"s.json", R"({"objects": [{"name": "Box \"quoted\" [", )" + probe + "\"steps\": " + nested(150) + "}]}]}"}},
+         {"s.json: object 'Box \"quoted\" [': SceneProbe.steps: nested more than 100 deep"}},
+        {"field of an object nested deep", "s.json",
+         {{"s.json", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": )" + nested(120) + "}]}]}"}},
+         {"s.json: object 'A/B': position: nested more than 100 deep"}},
         {"position far beyond any level", "s.json", {{"s.json", oneObject(R"("position": [1e300, 0], )" + body)}},
          {"s.json: object 'Box': position: expected [x, y, z]", "1e+300"}},
         {"position beyond a float", "s.json", {{"s.json", oneObject(R"("position": [0, 1e39], )" + body)}},
@@ -99,7 +105,7 @@ TEST(HostileFiles, AreRefusedWithTheFileObjectAndField) {
          {"prefab: prefabs/big.json: bad JSON: number overflow parsing '2e400'"}},
         {"prefab nested deep", "s.json",
          {{"prefabs/deep.json", chain(200)}, {"s.json", R"({"objects": [{"prefab": "prefabs/deep.json"}]})"}},
-         {"prefab: prefabs/deep.json: bad JSON: nested more than 100 deep"}},
+         {"prefab: prefabs/deep.json: object 'n/n/n/", "nested more than 100 deep"}},
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.what);

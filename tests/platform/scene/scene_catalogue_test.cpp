@@ -2,6 +2,7 @@
 // and faults in the list itself.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -132,6 +133,34 @@ TEST(SceneCatalogue, FaultsInTheListNameTheFileAndTheEntry) {
         EXPECT_NE(err.find(c.expected), std::string::npos) << err;
         EXPECT_EQ(w.scenes().list().size(), before);  // the list read before stays
     }
+    std::filesystem::remove(file);
+}
+
+// A long list is checked for repeated numbers and names in linear time: 100,000 entries took ten
+// seconds when each entry was compared with every one before it.
+TEST(SceneCatalogue, ALongListLoadsInLinearTime) {
+    auto file =
+        std::filesystem::temp_directory_path() / ("ef_long_scene_list_" + std::to_string(::getpid()) + ".json");
+    const int n = 100000;
+    auto write = [&](int repeatAt) {
+        std::ofstream out(file);
+        out << "{\"scenes\": [";
+        for (int i = 0; i < n; ++i) {
+            int id = i == repeatAt ? i - 1 : i;
+            out << (i ? "," : "") << "{\"build\": " << id << ", \"name\": \"s" << i << "\", \"path\": \"s.json\"}";
+        }
+        out << "]}";
+    };
+    ef::World w(eftest::testWorldOptions());
+    write(-1);
+    auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(w.scenes().loadList(file.string()), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));  // generous: 10 s before
+    EXPECT_EQ(w.scenes().list().size(), static_cast<size_t>(n));
+    // A repeat at the very end is still found.
+    write(n - 1);
+    EXPECT_NE(w.scenes().loadList(file.string()).find("scenes[99999]: build: number 99998 used twice"),
+              std::string::npos);
     std::filesystem::remove(file);
 }
 

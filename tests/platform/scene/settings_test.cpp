@@ -1,10 +1,14 @@
 // The settings store: files, damage, crash safety.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -260,18 +264,168 @@ TEST_F(SettingsFile, FailedFlushLeavesTheOldFileAndKeepsTheValues) {
     ASSERT_TRUE(s.flush());
     std::string saved = read(path);
 
-    fs::create_directory(path + ".tmp");  // the new file cannot be written
+    // The new file cannot be written: files of this process may hold one byte (as a full disk
+    // refuses them; a limit holds for root as well, unlike a read-only folder).
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     s.setInt("saveEasyModeScence", 3);
-    EXPECT_FALSE(s.flush());
+    bool flushed = s.flush();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(flushed);
     EXPECT_TRUE(logged("settings: cannot save " + path));
     EXPECT_EQ(read(path), saved);
     EXPECT_EQ(s.getInt("saveEasyModeScence"), 3);
+    for (auto& e : fs::directory_iterator(dir))  // no half-written file left behind
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
 
-    fs::remove(path + ".tmp");
     EXPECT_TRUE(s.flush());
     ef::Settings again;
     again.open(path, &log);
     EXPECT_EQ(again.getInt("saveEasyModeScence"), 3);
+}
+
+// Two stores on one file, each saving after the other read it: nothing either saved is undone.
+TEST_F(SettingsFile, ASecondStoreTakesInWhatTheFirstSaved) {
+    write(path, "{\"saveEasyModeScence\": 1, \"rateOpenMap\": 1, \"itemSkip\": 3}");
+    ef::Settings a, b;
+    a.open(path, &log);
+    b.open(path, &log);
+    for (ef::Settings* s : {&a, &b}) s->keepLarger("saveEasyModeScence");
+    a.setInt("saveEasyModeScence", 12);
+    a.setInt("rateOpenMap", 0);
+    ASSERT_TRUE(a.flush());
+    // b still holds the values it read: its lower win and its own new key are saved beside a's.
+    b.setInt("saveEasyModeScence", 4);
+    b.setInt("OpenNormalMode", 0);
+    ASSERT_TRUE(b.flush());
+    const std::map<std::string, int, std::less<>> want = {
+        {"OpenNormalMode", 0}, {"itemSkip", 3}, {"rateOpenMap", 0}, {"saveEasyModeScence", 12}};
+    EXPECT_EQ(b.values(), want);
+    ef::Settings reread;
+    reread.open(path, &log);
+    EXPECT_EQ(reread.values(), want);
+    // A key without the rule is the last writer's: a's change of itemSkip wins over b's old value.
+    a.setInt("itemSkip", 7);
+    ASSERT_TRUE(a.flush());
+    b.setInt("rateOpenMap", 1);
+    ASSERT_TRUE(b.flush());
+    reread.open(path, &log);
+    EXPECT_EQ(reread.getInt("itemSkip"), 7);
+    EXPECT_EQ(reread.getInt("rateOpenMap"), 1);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Two processes saving 100 times each at once, one with a high win and one replaying early levels:
+// the high win stays, each one's own key reaches 100, and no read ever sees a torn file.
+TEST_F(SettingsFile, TwoInstancesSavingAtOnceKeepTheHigherWin) {
+    auto instance = [&](int win, const char* counter) {
+        ef::Log own;
+        ef::Settings s;
+        s.open(path, &own);
+        s.keepLarger("saveEasyModeScence");
+        bool fine = true;
+        for (int i = 1; i <= 100; ++i) {
+            // Replaying a level stores its number again when it is not lower than what this
+            // instance knows, as the level controller does.
+            if (win >= s.getInt("saveEasyModeScence")) s.setInt("saveEasyModeScence", win);
+            s.setInt(counter, i);
+            fine = s.flush() && fine;
+            ef::Settings probe;
+            probe.open(path, &own);
+            fine = fine && probe.damagedCopy().empty() && probe.getInt(counter) == i;
+        }
+        return fine && own.lines().empty();
+    };
+    pid_t kids[2];
+    const std::pair<int, const char*> roles[2] = {{21, "highSaves"}, {3, "lowSaves"}};
+    for (int k = 0; k < 2; ++k) {
+        kids[k] = ::fork();
+        ASSERT_GE(kids[k], 0);
+        if (kids[k] == 0) ::_exit(instance(roles[k].first, roles[k].second) ? 0 : 1);
+    }
+    for (pid_t kid : kids) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(kid, &status, 0), kid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ef::Settings s;
+    s.open(path, &log);
+    EXPECT_EQ(s.getInt("saveEasyModeScence"), 21);
+    EXPECT_EQ(s.getInt("highSaves"), 100);
+    EXPECT_EQ(s.getInt("lowSaves"), 100);
+    EXPECT_TRUE(log.lines().empty());
+    for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos);
+}
+
+// Links planted beside or at the settings file: a save never writes through a link it did not mean
+// to follow, and never replaces a link with a file.
+TEST_F(SettingsFile, PlantedLinksAreLeftAlone) {
+    const std::string victim = (dir / "victim.txt").string();
+    const std::string target = (dir / "elsewhere.json").string();
+    write(victim, "precious");
+    write(target, "{\"saveEasyModeScence\": 5}");
+
+    // A link where older versions wrote their temporary file.
+    fs::create_symlink(victim, path + ".tmp");
+    {
+        ef::Settings s;
+        s.open(path, &log);
+        s.setInt("saveEasyModeScence", 2);
+        ASSERT_TRUE(s.flush());
+    }
+    EXPECT_EQ(read(victim), "precious");
+    EXPECT_TRUE(fs::is_symlink(path + ".tmp"));
+    fs::remove(path);
+
+    // A link at the settings path: its target is read and saved, the link stays a link.
+    fs::create_symlink(target, path);
+    {
+        ef::Settings s;
+        s.open(path, &log);
+        EXPECT_EQ(s.getInt("saveEasyModeScence"), 5);
+        EXPECT_TRUE(logged("settings: " + path + " is a link; reading and saving its target " +
+                           fs::canonical(target).string()));
+        s.setInt("saveEasyModeScence", 6);
+        ASSERT_TRUE(s.flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_NE(read(target).find("\"saveEasyModeScence\": 6"), std::string::npos);
+    fs::remove(path);
+
+    // A link to a file that holds no settings: neither put aside nor overwritten.
+    fs::create_symlink(victim, path);
+    {
+        log.clear();
+        ef::Settings s;
+        s.open(path, &log);
+        EXPECT_TRUE(logged("settings: " + path + " is a link to " + fs::canonical(victim).string() +
+                           ", which is not valid JSON"));
+        s.setInt("saveEasyModeScence", 7);
+        EXPECT_FALSE(s.flush());
+    }
+    EXPECT_EQ(read(victim), "precious");
+    EXPECT_FALSE(fs::exists(victim + ".damaged"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    fs::remove(path);
+
+    // A link that leads nowhere: nothing is saved and the link stays.
+    fs::create_symlink(dir / "missing" / "settings.json", path);
+    {
+        log.clear();
+        ef::Settings s;
+        s.open(path, &log);
+        EXPECT_TRUE(logged("settings: " + path + " is a link that leads to no file"));
+        s.setInt("saveEasyModeScence", 7);
+        EXPECT_FALSE(s.flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_EQ(read(victim), "precious");
 }
 
 TEST(Settings, InMemoryStoreNeedsNoFile) {

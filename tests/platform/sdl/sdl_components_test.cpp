@@ -91,7 +91,7 @@ TEST(SdlComponents, SettingsFolderNeverAtTheRoot) {
                    Case{"", "/home/u", "/home/u/.local/share/emberfrost/settings.json"},
                    Case{"relative/dir", "/home/u", "/home/u/.local/share/emberfrost/settings.json"},
                    Case{nullptr, "/home/u", "/home/u/.local/share/emberfrost/settings.json"},
-                   Case{"", "", ""}, Case{nullptr, nullptr, ""}})
+                   Case{"", "", ""}, Case{nullptr, "relative/home", ""}, Case{nullptr, nullptr, ""}})
         EXPECT_EQ(ef::defaultSettingsPath(c.xdg, c.home), c.want) << (c.xdg ? c.xdg : "(unset)");
 }
 

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
 
+#include "platform/core/services.h"
 #include "platform/media/audio.h"
 #include "platform/sdl/desktop_app.h"
 #include "platform/core/world.h"
@@ -63,6 +65,48 @@ TEST(SdlDesktop, RunsFramesAndWritesTheLastOne) {
     EXPECT_EQ(px(100, 100), 0x000040u);
     SDL_FreeSurface(argb);
     SDL_FreeSurface(shot);
+    std::filesystem::remove_all(dir);
+}
+
+// The first window SDL has open (the app keeps its own to itself).
+SDL_Window* openWindow() {
+    for (Uint32 id = 1; id < 64; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+    return nullptr;
+}
+
+// Quitting hides the window on the frame that asks, before anything else closes; the dump asked for
+// a window run is written at exit, the game's own log lines in it.
+TEST(SdlDesktop, QuitHidesTheWindowAtOnceAndTheDumpIsWrittenAtExit) {
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto dir = std::filesystem::temp_directory_path() / ("ef_sdl_quit_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ef::RunOptions o;
+    o.build = 0;
+    o.frames = 100000;
+    o.ads = "offline";
+    o.settingsPath = (dir / "settings.json").string();
+    o.dumpPath = (dir / "dump.json").string();
+    {
+        ef::DesktopApp app;
+        ASSERT_EQ(app.start(o), "");
+        ASSERT_TRUE(app.frame());
+        SDL_Window* window = openWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN);
+        app.world().services().quit();
+        EXPECT_FALSE(app.frame());
+        EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN);
+        EXPECT_FALSE(std::filesystem::exists(o.dumpPath));
+        EXPECT_EQ(app.finish(), "");
+        EXPECT_EQ(app.world().frameCount(), app.framesRun());
+    }
+    std::ifstream in(o.dumpPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\"build\": 0"), std::string::npos);
+    EXPECT_NE(text.str().find("\"aaaaaaa\""), std::string::npos);  // the splash page's own line
     std::filesystem::remove_all(dir);
 }
 
