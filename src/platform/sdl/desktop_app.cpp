@@ -157,6 +157,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!ads_) return "--ads: " + error;
     WorldOptions wo;
     wo.seed = options.seed;
+    wo.players = options.players;
     wo.settingsPath = settingsPathFor(options);
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     world_ = std::make_unique<World>(wo);
