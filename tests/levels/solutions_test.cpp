@@ -176,6 +176,7 @@ TEST_P(TwoPlayerSolutions, TheConvertedSolutionWins) {
     const json* controller = object(r.dump, "LevelRig");
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ((*controller)["components"]["InputManager"]["players"], 2);
+    EXPECT_EQ(r.dump["statics"]["InputManager.fire"], false) << "control is never handed over with two players";
     EXPECT_EQ(text.str().find("key down tab"), std::string::npos) << "swaps are dropped";
 }
 
