@@ -1,5 +1,6 @@
 #include "platform/sdl/input_mapping.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -125,15 +126,17 @@ void InputMapper::padRemoved(Input& input, SDL_JoystickID id) {
 
 void InputMapper::renumberPads(Input& input, const std::vector<SDL_JoystickID>& ids,
                                const std::vector<PadHolders>& held) {
-    // Every pad lets go under its old number and presses again under its new one, at once.
-    for (size_t p = 0; p < padHolders_.size(); ++p)
-        for (size_t b = 0; b < padHolders_[p].size(); ++b)
-            if (padHolders_[p][b]) input.queueGamepadButton(static_cast<int>(p), static_cast<GamepadButton>(b), false);
+    // Each pad's buttons move to its new number at once: what changes under a number goes down or up
+    // there, presses first, so that a button held throughout never reads as let go.
+    size_t slots = std::max(padHolders_.size(), held.size());
+    auto isHeld = [](const std::vector<PadHolders>& v, size_t p, size_t b) { return p < v.size() && v[p][b] != 0; };
+    for (bool down : {true, false})
+        for (size_t p = 0; p < slots; ++p)
+            for (size_t b = 0; b < static_cast<size_t>(GamepadButton::Count); ++b)
+                if (isHeld(held, p, b) == down && isHeld(padHolders_, p, b) != down)
+                    input.queueGamepadButton(static_cast<int>(p), static_cast<GamepadButton>(b), down);
     padIds_ = ids;
     padHolders_ = held;
-    for (size_t p = 0; p < padHolders_.size(); ++p)
-        for (size_t b = 0; b < padHolders_[p].size(); ++b)
-            if (padHolders_[p][b]) input.queueGamepadButton(static_cast<int>(p), static_cast<GamepadButton>(b), true);
     input.queuePadCount(padCount());
 }
 
