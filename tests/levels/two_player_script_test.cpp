@@ -52,6 +52,18 @@ TEST(TwoPlayerScript, KeysFollowWhoIsUnderControlAndSwapsAreDropped) {
     EXPECT_EQ(out, expected);
 }
 
+TEST(TwoPlayerScript, TheFirstPadSteersAndSwapsAsTheKeysDo) {
+    int status = -1;
+    std::vector<std::string> out = convert(
+        "1 pad down dpright\n10 pad down x\n14 pad up x\n20 pad up dpright\n21 pad 1 down a\n22 pad 1 up a\n"
+        "23 pad 2 down a\n",
+        status);
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> expected = {"1 key down right", "12 key up right", "12 key down d", "20 key up d",
+                                               "21 key down w",    "22 key up w",      "23 pad 2 down a"};
+    EXPECT_EQ(out, expected);
+}
+
 TEST(TwoPlayerScript, ABadLineIsRefused) {
     int status = 0;
     convert("1 key down right\nabc\n", status);
