@@ -8,6 +8,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/core/world.h"
 #include "play/input_manager.h"
+#include "play/players.h"
 
 namespace {
 constexpr float kJumpSpeed = 6.5f;
@@ -52,8 +53,25 @@ void CharacterController::onFirstTick() {
 
 // --- Frame tick --------------------------------------------------------------------------------------
 
+bool CharacterController::twoPlayerLevel() const {
+    InputManager* m = InputManager::manager.get();
+    return m && m->twoPlayer();
+}
+
 bool CharacterController::underControl() const {
-    return InputManager::fire == rules_.controlledWhenFire;
+    return twoPlayerLevel() || InputManager::fire == rules_.controlledWhenFire;
+}
+
+void CharacterController::useTouchButtons(ef::Ref<touchButton> left, ef::Ref<touchButton> right,
+                                          ef::Ref<touchButton> jump) {
+    btnA = std::move(left);
+    btnD = std::move(right);
+    btnW = std::move(jump);
+}
+
+void CharacterController::hideTouchButtons() {
+    for (const auto* b : {&btnA, &btnD, &btnW})
+        if (touchButton* t = b->get()) t->object().setShown(false);
 }
 
 void CharacterController::onFrame() {
@@ -71,14 +89,20 @@ void CharacterController::onFrame() {
 
 void CharacterController::readRunInput() {
     const ef::Input& in = world().input();
+    bool left = in.held(ef::Key::Left), right = in.held(ef::Key::Right);
+    if (twoPlayerLevel()) {
+        players::Steer s = players::steer(in, rules_.controlledWhenFire);
+        left = s.left;
+        right = s.right;
+    }
     if (!*rules_.canMove || !underControl()) {
         move = {0, 0};
         setBool("isRun", false);
-    } else if (runPressed(btnA) || in.held(ef::Key::Left)) {
+    } else if (runPressed(btnA) || left) {
         move = {-1, 0};
         setBool("isRun", true);
         if (faceRight) flip();
-    } else if (runPressed(btnD) || in.held(ef::Key::Right)) {
+    } else if (runPressed(btnD) || right) {
         move = {1, 0};
         setBool("isRun", true);
         if (!faceRight) flip();
@@ -90,7 +114,9 @@ void CharacterController::readRunInput() {
 
 bool CharacterController::jumpRequested() const {
     // Only Held: the press's first frame (PressedDown) does not jump.
-    return (btnW && btnW->CurrentState == ButtonState::Held) || world().input().held(ef::Key::Up);
+    bool key = twoPlayerLevel() ? players::steer(world().input(), rules_.controlledWhenFire).jump
+                                : world().input().held(ef::Key::Up);
+    return (btnW && btnW->CurrentState == ButtonState::Held) || key;
 }
 
 void CharacterController::flip() {
@@ -277,7 +303,8 @@ void CharacterController::pVic() {
     InputManager* m = InputManager::manager.get();
     if (!m) return;
     const ef::ObjectRef& other = m->*rules_.otherInManager;
-    if (other && other->shown()) InputManager::fire = !rules_.controlledWhenFire;
+    // With two players each keeps their own character: nothing to hand over.
+    if (other && other->shown() && !twoPlayerLevel()) InputManager::fire = !rules_.controlledWhenFire;
 }
 
 void CharacterController::hoisinh() {

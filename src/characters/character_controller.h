@@ -64,8 +64,13 @@ class CharacterController : public ef::Component {
     void hoisinh();
     /// End of the death animation (animation event): reports the death to the level controller.
     void pDie();
-    /// End of the victory animation (animation event): hides the character and hands control over.
+    /// End of the victory animation (animation event): hides the character and hands control over
+    /// (in one-player play).
     void pVic();
+    /// Two-player touch play: this character's own left, right and jump buttons.
+    void useTouchButtons(ef::Ref<touchButton> left, ef::Ref<touchButton> right, ef::Ref<touchButton> jump);
+    /// Hides the one-player buttons this character reads.
+    void hideTouchButtons();
 
     void onCreate() override;
     void onFirstTick() override;
@@ -105,6 +110,8 @@ class CharacterController : public ef::Component {
 
   private:
     bool underControl() const;
+    /// The level is played by two, each steering one character.
+    bool twoPlayerLevel() const;
     void readRunInput();
     bool jumpRequested() const;
     void flip();

@@ -14,6 +14,10 @@ constexpr float kSmoothingStep = 0.03f;
 // Characters at least this far apart are not framed together: the camera takes the one under control.
 constexpr float kFarApartX = 16;
 constexpr float kFarApartY = 5;
+// Two players: room kept between a character and the edge of the view, and the follow rate, quicker
+// than the touch follow so that a running character does not leave the view.
+constexpr float kViewMargin = 1.5f;
+constexpr float kTwoPlayerRate = 5;
 }  // namespace
 
 void cameraFollowPlayer::describe(ef::ClassBuilder<cameraFollowPlayer>& c) {
@@ -43,6 +47,45 @@ void cameraFollowPlayer::onFirstTick() {
     ef::Vec3 own = camObject().position();
     ef::GameObject* c = controlled();
     targetCamPos = c ? ef::Vec3(c->position().x, c->position().y, own.z) : own;
+    if (ef::Camera* camera = cam.get()) baseSize_ = camera->orthographicSize;
+    zoom_ = 1;
+    if (Pfire) lastFire_ = Pfire->position();
+    if (Pwater) lastIce_ = Pwater->position();
+}
+
+void cameraFollowPlayer::frameBoth() {
+    ef::GameObject* f = Pfire.get();
+    ef::GameObject* w = Pwater.get();
+    ef::Vec3 fp = f ? f->position() : lastFire_, wp = w ? w->position() : lastIce_;
+    bool fireMoved = fp != lastFire_, iceMoved = wp != lastIce_;
+    if (fireMoved != iceMoved) fireMovedLast_ = fireMoved;
+    lastFire_ = fp;
+    lastIce_ = wp;
+    // A character gone through the door no longer needs framing.
+    bool fireIn = f && f->shown(), iceIn = w && w->shown();
+    if (!fireIn && iceIn) fp = wp;
+    if (!iceIn && fireIn) wp = fp;
+
+    // The level as the bounds give it: the view at its own size, with its centre anywhere in them.
+    float hw = baseSize_ * ef::kRefWidth / ef::kRefHeight, hh = baseSize_;
+    float left = lowX - hw, right = std::max(highX, lowX) + hw;
+    float bottom = lowY - hh, top = std::max(highY, lowY) + hh;
+    float most = std::clamp(std::min((right - left) / (2 * hw), (top - bottom) / (2 * hh)), 1.0f, kMaxZoomOut);
+    float need = std::max({1.0f, (std::fabs(fp.x - wp.x) / 2 + kViewMargin) / hw,
+                           (std::fabs(fp.y - wp.y) / 2 + kViewMargin) / hh});
+    zoom_ = std::min(need, most);
+    ef::Vec2 aim{(fp.x + wp.x) * 0.5f, (fp.y + wp.y) * 0.5f};
+    if (need > most) {
+        // Both cannot be shown: the one that moved last stays in view, the view as near the other as that allows.
+        ef::Vec3 keep = fireMovedLast_ ? fp : wp;
+        float rx = std::max(hw * zoom_ - kViewMargin, 0.0f), ry = std::max(hh * zoom_ - kViewMargin, 0.0f);
+        aim = {std::clamp(aim.x, keep.x - rx, keep.x + rx), std::clamp(aim.y, keep.y - ry, keep.y + ry)};
+    }
+    // Never beyond the level: the zoomed view's centre keeps its half size from each edge.
+    auto within = [](float v, float lo, float hi) { return lo > hi ? (lo + hi) / 2 : std::clamp(v, lo, hi); };
+    aim.x = within(aim.x, left + hw * zoom_, right - hw * zoom_);
+    aim.y = within(aim.y, bottom + hh * zoom_, top - hh * zoom_);
+    targetCamPos = {aim.x, aim.y, camObject().position().z};
 }
 
 void cameraFollowPlayer::onFrame() {
@@ -59,6 +102,16 @@ void cameraFollowPlayer::onFrame() {
 }
 
 void cameraFollowPlayer::onPhysicsStep() {
+    if (InputManager* level = InputManager::manager.get(); level && level->twoPlayer()) {
+        frameBoth();
+        ef::GameObject& camObj = camObject();
+        float t = std::clamp(kTwoPlayerRate * world().time().deltaTime(), 0.0f, 1.0f);
+        ef::Vec3 pos = camObj.position();
+        camObj.setPosition(pos + (targetCamPos - pos) * t);
+        if (ef::Camera* camera = cam.get())
+            camera->orthographicSize += (baseSize_ * zoom_ - camera->orthographicSize) * t;
+        return;
+    }
     const ef::Pointer& p = world().input().primary();
     selBtn = world().ui().selected();
     if (p.wentDown) {

@@ -1,7 +1,9 @@
 #pragma once
 // The level camera: moves only while the screen is held. Holding an on-screen control frames both
 // characters (or the one under control when they are far apart); dragging anywhere else pans. The
-// target is kept within the level's bounds and the camera eases towards it.
+// target is kept within the level's bounds and the camera eases towards it. With two players it
+// follows the characters' midpoint by itself, zooming out (to a limit) when they part, and keeps the
+// one that moved last in view when even that is not enough; it never shows beyond the level.
 
 #include "platform/media/camera.h"
 #include "platform/core/registry.h"
@@ -37,11 +39,22 @@ class cameraFollowPlayer : public ef::Component {
     void onFrame() override;
     void onPhysicsStep() override;
 
+    /// Farthest zoom-out with two players: the view grows to at most this many times its size.
+    static constexpr float kMaxZoomOut = 1 / 0.6f;
+
   private:
+    /// Two-player framing: sets the target and the zoom wanted (1: the scene's own view size).
+    void frameBoth();
     ef::GameObject* controlled() const;
     ef::GameObject& camObject() const;
     ef::Vec3 pointerWorld() const;
 
     /// A physics step saw this frame's press (frames without a step catch it in the frame tick).
     bool pressSeen_ = false;
+    /// The camera's view size at the first tick; the zoom multiplies it.
+    float baseSize_ = 5;
+    float zoom_ = 1;
+    /// Two-player framing: where each character was at the last step, and which moved last.
+    ef::Vec3 lastFire_, lastIce_;
+    bool fireMovedLast_ = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The control badge: a UI image showing one of two pictures by which character is under control.
 
+#include "platform/core/ref.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui_widgets.h"
 
@@ -12,6 +13,9 @@ class changeImage : public ef::Component {
     ef::Ref<ef::Image> ima1;
     /// Picture source while the ice character is under control (scene).
     ef::Ref<ef::Image> ima2;
+    /// Shown beside the badge in two-player mode, with the fire picture while the badge shows the ice
+    /// one: both characters are under control (scene, optional).
+    ef::ObjectRef both;
 
     static void describe(ef::ClassBuilder<changeImage>& c);
 

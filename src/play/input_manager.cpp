@@ -18,6 +18,7 @@
 #include "platform/core/world.h"
 #include "play/best_run.h"
 #include "play/medals.h"
+#include "play/players.h"
 #include "play/progress.h"
 
 EF_COMPONENT(InputManager);
@@ -82,6 +83,11 @@ void InputManager::describe(ef::ClassBuilder<InputManager>& c) {
     c.field("popTrack", &InputManager::popTrack);
     c.field("timeMs", &InputManager::timeMs);
     c.field("newBest", &InputManager::newBest);
+    c.field("players", &InputManager::players);
+    c.field("twoPlayerButtons", &InputManager::twoPlayerButtons);
+    c.field("txtPlayers", &InputManager::txtPlayers);
+    c.field("txtDevicesFire", &InputManager::txtDevicesFire);
+    c.field("txtDevicesIce", &InputManager::txtDevicesIce);
     c.operation("die", &InputManager::die);
     c.operation("yesHoiSinh", &InputManager::yesHoiSinh);
     c.operation("noHoiSinh", &InputManager::noHoiSinh);
@@ -92,6 +98,7 @@ void InputManager::describe(ef::ClassBuilder<InputManager>& c) {
     c.operation("btnNext", &InputManager::btnNext);
     c.operation("btnXItemSkip", &InputManager::btnXItemSkip);
     c.operation("btnTrackDone", &InputManager::btnTrackDone);
+    c.operation("btnPlayers", &InputManager::btnPlayers);
 }
 
 void InputManager::onCreate() {
@@ -118,13 +125,53 @@ void InputManager::onFirstTick() {
     startTime_ = world().time().gameTime();
     timeMs = 0;
     newBest = false;
+    players = players::twoPlayers() ? 2 : 1;
+    if (twoPlayer()) setUpTwoPlayerTouch();
+}
+
+void InputManager::setUpTwoPlayerTouch() {
+    // The swap button and the one-player run and jump buttons go; each character gets its half.
+    if (btnSwap) btnSwap->object().setShown(false);
+    setShown(twoPlayerButtons, true);
+    auto button = [&](const char* name) {
+        ef::GameObject* b = twoPlayerButtons ? twoPlayerButtons->child(name) : nullptr;
+        return ef::Ref<touchButton>(b ? b->get<touchButton>() : nullptr);
+    };
+    auto rebind = [&](CharacterController* c, const char* left, const char* right, const char* jump) {
+        if (!c) return;
+        c->hideTouchButtons();
+        if (twoPlayerButtons) c->useTouchButtons(button(left), button(right), button(jump));
+    };
+    rebind(Pfire ? Pfire->get<FireController>() : nullptr, "FireLeft", "FireRight", "FireJump");
+    rebind(Pwater ? Pwater->get<IceController>() : nullptr, "IceLeft", "IceRight", "IceJump");
+}
+
+void InputManager::showPausePanelLines() {
+    if (txtPlayers) {
+        std::string label = players::twoPlayers() ? "2 players" : "1 player";
+        if (txtPlayers->text != label) txtPlayers->text = std::move(label);
+    }
+    int pads = world().input().padCount();
+    std::string fireLine = twoPlayer() ? players::deviceLine(true, pads)
+                                       : "One player: arrows or WASD, or a gamepad";
+    std::string iceLine = twoPlayer() ? players::deviceLine(false, pads) : "Tab, Space, X or Y swaps the characters";
+    if (players::twoPlayers() != twoPlayer()) iceLine = "The mode changes when the level starts again";
+    if (txtDevicesFire && txtDevicesFire->text != fireLine) txtDevicesFire->text = std::move(fireLine);
+    if (txtDevicesIce && txtDevicesIce->text != iceLine) txtDevicesIce->text = std::move(iceLine);
+}
+
+void InputManager::btnPlayers() {
+    click();
+    players::choose(world().settings(), !players::twoPlayers());
+    showPausePanelLines();
 }
 
 void InputManager::onFrame() {
     showSkipItems();
     showControlMarks();
-    swapOnButton();
+    if (!twoPlayer()) swapOnButton();  // both are steered at once: nothing to swap
     pauseOnBackKey();
+    if (isUp(popPause)) showPausePanelLines();
     OpenDoor* door = OpenDoor::opdoor.get();
     takeIntoDoor<FireController>(door && door->fireOpenDoor, Pfire, sangF, animF);
     takeIntoDoor<IceController>(door && door->iceOpenDoor, Pwater, sangI, animI);
@@ -138,6 +185,13 @@ void InputManager::showSkipItems() {
 }
 
 void InputManager::showControlMarks() {
+    if (twoPlayer()) {
+        setShown(ImaBlue, false);
+        setShown(ImaRed, false);
+        setShown(arrowOf<FireController>(Pfire), true);
+        setShown(arrowOf<IceController>(Pwater), true);
+        return;
+    }
     setShown(ImaBlue, !fire);
     setShown(ImaRed, fire);
     setShown(arrowOf<FireController>(Pfire), fire);

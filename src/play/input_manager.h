@@ -66,6 +66,18 @@ class InputManager : public ef::Component {
     int timeMs = 0;
     /// The win beat the level's best time (or was its first).
     bool newBest = false;
+    /// Players of this level, taken from the mode chosen when it starts: 1 (swapping) or 2 (both at once).
+    int players = 1;
+    /// Two-player touch controls, a left, right and jump button per half of the screen, children
+    /// FireLeft, FireRight, FireJump, IceLeft, IceRight, IceJump (scene); shown in two-player mode only.
+    ef::ObjectRef twoPlayerButtons;
+    /// The pause panel's mode button label and its lines on which device steers which character (scene).
+    ef::Ref<ef::Text> txtPlayers;
+    ef::Ref<ef::Text> txtDevicesFire;
+    ef::Ref<ef::Text> txtDevicesIce;
+
+    /// Both characters steered at once in this level.
+    bool twoPlayer() const { return players == 2; }
 
     /// A character's death has played out: the revival offer (once per level, video ready) or game over.
     void die();
@@ -81,6 +93,8 @@ class InputManager : public ef::Component {
     void btnXItemSkip();
     /// Leaves the track-finished panel for the menu.
     void btnTrackDone();
+    /// The pause panel's mode button: switches between one and two players for the next level start.
+    void btnPlayers();
 
     void onCreate() override;
     void onEnable() override;
@@ -95,6 +109,8 @@ class InputManager : public ef::Component {
   private:
     void showSkipItems();
     void showControlMarks();
+    void setUpTwoPlayerTouch();
+    void showPausePanelLines();
     void swapOnButton();
     void pauseOnBackKey();
     template <class Controller>

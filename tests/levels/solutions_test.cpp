@@ -33,16 +33,19 @@ struct Played {
     json dump;
 };
 
-// Plays `script` on build number `build` for `frames` frames with the instant ad network.
-Played play(int build, const std::string& script, int frames) {
+// Plays `script` (a file in tests/levels/, or an absolute path) on build number `build` for `frames`
+// frames with the instant ad network; `extra` adds arguments.
+Played play(int build, const std::string& script, int frames, const std::string& extra = "") {
     fs::path dir = fs::temp_directory_path() /
-                   ("ef_level_" + std::to_string(::getpid()) + "_" + std::to_string(build) + "_" + script);
+                   ("ef_level_" + std::to_string(::getpid()) + "_" + std::to_string(build) + "_" +
+                    fs::path(script).filename().string());
     fs::create_directories(dir);
     std::ofstream(dir / "settings.json") << kMenuSettings;
     std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" EF_BINARY
                       "' --headless --assets '" +
                       std::string(EF_SOURCE_DIR) + "/assets' --build " + std::to_string(build) +
-                      " --frames " + std::to_string(frames) + " --input '" + kScripts + script +
+                      " --frames " + std::to_string(frames) + extra + " --input '" +
+                      (script.rfind('/', 0) == 0 ? script : kScripts + script) +
                       "' --settings '" + (dir / "settings.json").string() + "' --ads instant --dump '" +
                       (dir / "dump.json").string() + "' 2> '" + (dir / "stderr.txt").string() + "'";
     Played r;
@@ -156,6 +159,40 @@ TEST_P(Solutions, WinAndStoreTheLevelsBuildNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, Solutions, ::testing::ValuesIn(levelsOfTheBuild()),
+                         [](const ::testing::TestParamInfo<Solution>& p) { return p.param.name; });
+
+// Every level also plays with two players: its one-player solution, turned into a two-player script
+// by tools/two_player_script as it is now, wins with both characters steered at once.
+class TwoPlayerSolutions : public ::testing::TestWithParam<Solution> {};
+
+TEST_P(TwoPlayerSolutions, TheConvertedSolutionWins) {
+    const Solution& s = GetParam();
+    ASSERT_FALSE(s.script.empty()) << "level " << s.name << " has no solution script";
+    fs::path dir = fs::temp_directory_path() / ("ef_two_" + std::to_string(::getpid()) + "_" + s.name);
+    fs::create_directories(dir);
+    fs::path converted = dir / (s.name + ".txt");
+    std::string cmd = "'" EF_SOURCE_DIR "/tools/two_player_script' '" + kScripts + s.script + "' '" +
+                      converted.string() + "' --build " + std::to_string(s.build) +
+                      " --emberfrost '" EF_BINARY "' 2> '" + (dir / "convert.txt").string() + "'";
+    int status = std::system(cmd.c_str());
+    std::stringstream why;
+    why << std::ifstream(dir / "convert.txt").rdbuf();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << why.str();
+    std::stringstream text;
+    text << std::ifstream(converted).rdbuf();
+    Played r = play(s.build, converted.string(), s.frames, " --players 2");
+    fs::remove_all(dir);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    ASSERT_TRUE(r.dump.is_object());
+    EXPECT_TRUE(shown(r.dump, "PopVic")) << "no victory with two players; the converted script:\n" << text.str();
+    const json* controller = object(r.dump, "LevelRig");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ((*controller)["components"]["InputManager"]["players"], 2);
+    EXPECT_EQ(r.dump["statics"]["InputManager.fire"], false) << "control is never handed over with two players";
+    EXPECT_EQ(text.str().find("key down tab"), std::string::npos) << "swaps are dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildList, TwoPlayerSolutions, ::testing::ValuesIn(levelsOfTheBuild()),
                          [](const ::testing::TestParamInfo<Solution>& p) { return p.param.name; });
 
 TEST(Solutions, TheBuildListHasLevels) {

@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "play/camera_follow_player.h"
 #include "play/input_manager.h"
+#include "play/players.h"
 
 namespace {
 
@@ -290,6 +291,67 @@ TEST_F(CameraFollow, SmoothingEasesToTwoByAFixedStepPerFrame) {
         EXPECT_EQ(level.follow->smoothing, 2.0f) << c.start;
         level.frames(5);
         EXPECT_EQ(level.follow->smoothing, 2.0f) << c.start;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two players: the camera frames both by itself, zooms out as far as the level allows (at most
+// 1 / 0.6), and keeps the one that moved last in view when both cannot be; never beyond the level.
+TEST(CameraTwoPlayers, FramesBothWithinTheLevelAndKeepsTheLastMovedInView) {
+    struct Case {
+        const char* what;
+        ef::Vec2 fire, ice;
+        bool fireMovesLast;
+        bool bothInView;
+        float lowX = -10, highX = 10, lowY = -2, highY = 2;  // a level wider and taller than a screen
+    };
+    const Case cases[] = {
+        {"close together", {-2, 0}, {2, 0}, false, true},
+        {"apart, zoomed out", {-12, 0}, {8, 0}, false, true},
+        {"one above the other", {0, -5}, {0, 5}, true, true},
+        {"too far: the ice character moved last", {-17, 0}, {17, 0}, false, false},
+        {"too far: the fire character moved last", {-17, 0}, {17, 0}, true, false},
+        {"a one-screen level never zooms out", {-8, 0}, {8, 0}, false, true, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        players::startIn(true);
+        Level level(c.fire - ef::Vec2{0.5f, 0}, c.ice + ef::Vec2{0.5f, 0});
+        level.follow->lowX = c.lowX, level.follow->highX = c.highX;
+        level.follow->lowY = c.lowY, level.follow->highY = c.highY;
+        auto& rig = level.world.createObject("LevelRig").add<InputManager>();
+        level.frames(2);
+        ASSERT_TRUE(rig.twoPlayer());
+        // Each walks to its place, the one named last arriving last.
+        ef::GameObject* first = c.fireMovesLast ? level.ice : level.fire;
+        ef::GameObject* last = c.fireMovesLast ? level.fire : level.ice;
+        first->setPosition({c.fireMovesLast ? c.ice : c.fire, 0});
+        level.frames(3);
+        last->setPosition({c.fireMovesLast ? c.fire : c.ice, 0});
+        level.frames(300);
+
+        const auto* cam = level.camObj->get<ef::Camera>();
+        float zoom = cam->orthographicSize / 5;
+        float hw = cam->halfWidth(), hh = cam->orthographicSize;
+        ef::Vec3 at = level.camera();
+        EXPECT_GE(zoom, 1 - 1e-4f);
+        EXPECT_LE(zoom, cameraFollowPlayer::kMaxZoomOut + 1e-4f);
+        // Never beyond the level: its edges are the bounds plus the unzoomed half view.
+        const float edgeX = 5 * 16.0f / 9, edgeY = 5, eps = 0.02f;
+        EXPECT_GE(at.x - hw, c.lowX - edgeX - eps);
+        EXPECT_LE(at.x + hw, c.highX + edgeX + eps);
+        EXPECT_GE(at.y - hh, c.lowY - edgeY - eps);
+        EXPECT_LE(at.y + hh, c.highY + edgeY + eps);
+        auto inView = [&](const ef::GameObject* o) {
+            ef::Vec3 p = o->position();
+            return std::fabs(p.x - at.x) <= hw && std::fabs(p.y - at.y) <= hh;
+        };
+        EXPECT_TRUE(inView(last));
+        EXPECT_EQ(inView(first), c.bothInView);
+        players::startIn(false);
     }
 }
 

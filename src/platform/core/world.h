@@ -40,6 +40,8 @@ struct WorldOptions {
     std::string assetRoot = "assets";
     /// Scene list (build numbers and names); empty uses <assetRoot>/scenes/build.json when present.
     std::string sceneListPath;
+    /// Players at this machine asked for on the command line (--players); 0 when not asked.
+    int players = 0;
 };
 
 class World {

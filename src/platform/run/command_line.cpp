@@ -36,11 +36,15 @@ std::string usageText() {
            "  --windowed          window mode (default)\n"
            "  --fullscreen        full-screen window (F11 switches while playing)\n"
            "  --mute              no sound\n"
+           "  --players 1|2       one player swapping the characters, or two at once (default: the\n"
+           "                      menu's last choice)\n"
            "  --verbose           in a window, print every log line, not only warnings\n"
            "  --version           the version number\n"
            "  --help              this text\n"
            "keys in a window:\n"
            "  arrows or WASD      run and jump; on a panel, move the focus (Tab too)\n"
+           "  two players         fire: A D W or gamepad 1; ice: the arrows or gamepad 2 (a single\n"
+           "                      gamepad steers the ice character)\n"
            "  Tab or Space        swap the characters; on a panel, Enter or Space presses\n"
            "  Escape              pause, and the back key on every panel\n"
            "  F11                 full screen on and off\n"
@@ -145,6 +149,10 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
             if (!(err = value(out.screenshotPath)).empty()) return err;
         } else if (a == "--assets") {
             if (!(err = value(out.assetRoot)).empty()) return err;
+        } else if (a == "--players") {
+            if (!(err = value(v)).empty()) return err;
+            if (v != "1" && v != "2") return "--players: expected 1 or 2, got '" + v + "'";
+            out.players = v == "1" ? 1 : 2;
         } else if (a == "--ads") {
             if (!(err = value(v)).empty()) return err;
             if (v != "offline" && v != "instant" && v != "normal" && v != "flaky")

@@ -57,6 +57,7 @@ int runHeadless(const RunOptions& options, std::string& error, const ScreenshotW
 
     WorldOptions wo;
     wo.seed = options.seed;
+    wo.players = options.players;
     wo.settingsPath = options.settingsPath;
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     World world(wo);

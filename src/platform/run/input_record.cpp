@@ -1,5 +1,7 @@
 #include "platform/run/input_record.h"
 
+#include <string>
+
 #include <cerrno>
 #include <cstring>
 
@@ -52,12 +54,15 @@ void appendFrameEvents(const Input& input, uint64_t frame, std::string& out) {
     };
     for (size_t i = 0; i < static_cast<size_t>(Key::Count); ++i) {
         Key k = static_cast<Key>(i);
-        transitions("key", keyName(k), input.wentDown(k), input.wentUp(k), input.held(k));
+        // The keys themselves: what WASD and the pads stand for comes back from them on replay.
+        transitions("key", keyName(k), input.keyboardWentDown(k), input.keyboardWentUp(k), input.keyboardHeld(k));
     }
-    for (size_t i = 0; i < static_cast<size_t>(GamepadButton::Count); ++i) {
-        GamepadButton b = static_cast<GamepadButton>(i);
-        transitions("pad", gamepadButtonName(b), input.wentDown(b), input.wentUp(b), input.held(b));
-    }
+    for (int p = 0; p < kMaxPads; ++p)
+        for (size_t i = 0; i < static_cast<size_t>(GamepadButton::Count); ++i) {
+            GamepadButton b = static_cast<GamepadButton>(i);
+            transitions(p == 0 ? "pad" : "pad " + std::to_string(p + 1), gamepadButtonName(b), input.wentDown(p, b),
+                        input.wentUp(p, b), input.held(p, b));
+        }
     // Scripts drive the primary pointer only (the mouse, or the first finger).
     for (const Input::PointerEvent& e : input.pointerEvents()) {
         if (e.id != 0) continue;

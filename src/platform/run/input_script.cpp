@@ -60,8 +60,17 @@ std::string parseLine(const std::string& line, ScriptEvent& e, bool& any) {
         return {};
     }
     if (what == "pad") {
-        if (verb != "down" && verb != "up") return "expected 'pad down <button>' or 'pad up <button>'";
-        if (auto err = arity(4, "pad down|up <button>"); !err.empty()) return err;
+        // "pad N down|up <button>" names pad N (from 1); without N it is pad 1.
+        if (!verb.empty() && verb.find_first_not_of("0123456789") == std::string::npos) {
+            if (verb.size() > 2 || std::stoi(verb) < 1 || std::stoi(verb) > kMaxPads)
+                return "pad number '" + verb + "' out of range (1 to " + std::to_string(kMaxPads) + ")";
+            e.padIndex = std::stoi(verb) - 1;
+            t.erase(t.begin() + 2);
+            verb = t.size() > 2 ? t[2] : "";
+        }
+        if (verb != "down" && verb != "up")
+            return "expected 'pad down <button>' or 'pad up <button>', after a pad number or not ('pad 2 down a')";
+        if (auto err = arity(4, "pad [N] down|up <button>"); !err.empty()) return err;
         auto b = gamepadButtonFromName(t[3]);
         if (!b)
             return "unknown gamepad button '" + t[3] +
@@ -175,10 +184,10 @@ void applyScriptEvent(World& world, const ScriptEvent& e) {
             world.input().queueKey(e.key, false);
             break;
         case ScriptEvent::PadDown:
-            world.input().queueGamepadButton(e.pad, true);
+            world.input().queueGamepadButton(e.padIndex, e.pad, true);
             break;
         case ScriptEvent::PadUp:
-            world.input().queueGamepadButton(e.pad, false);
+            world.input().queueGamepadButton(e.padIndex, e.pad, false);
             break;
         case ScriptEvent::PointerDown:
             world.input().queuePointerDown(0, at);
@@ -211,7 +220,15 @@ void applyScriptEvent(World& world, const ScriptEvent& e) {
     }
 }
 
+InputScriptPlayer::InputScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {
+    for (const ScriptEvent& e : events_)
+        if (e.kind == ScriptEvent::PadDown || e.kind == ScriptEvent::PadUp) pads_ = std::max(pads_, e.padIndex + 1);
+}
+
 void InputScriptPlayer::feed(World& world, uint64_t frame) {
+    // The pads a script names are plugged in from its start.
+    if (!padsAnnounced_ && pads_ > 0) world.input().queuePadCount(pads_);
+    padsAnnounced_ = true;
     while (next_ < events_.size() && events_[next_].frame <= frame) applyScriptEvent(world, events_[next_++]);
 }
 

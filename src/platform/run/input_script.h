@@ -10,6 +10,7 @@
 //   90 pointer down 640 360
 //   95 ui click Canvas/Pause
 //   99 pad down start
+//   99 pad 2 down a
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,8 @@ struct ScriptEvent {
     Kind kind = KeyDown;
     Key key = Key::Left;
     GamepadButton pad = GamepadButton::A;
+    /// The pad it names, from 0 ("pad 2 ..." is 1; "pad down ..." pad 0).
+    int padIndex = 0;
     /// Pointer position: reference screen space (1280 x 720, origin top left), or world units when
     /// `worldUnits` is set.
     Vec2 position;
@@ -69,7 +72,7 @@ void applyScriptEvent(World& world, const ScriptEvent& e);
 /// Plays a parsed script frame by frame: call before each runFrame.
 class InputScriptPlayer {
   public:
-    explicit InputScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+    explicit InputScriptPlayer(std::vector<ScriptEvent> events);
     /// Queues every event of `frame` (the frame about to run).
     void feed(World& world, uint64_t frame);
     /// Events not yet fed (those after the last frame run).
@@ -78,6 +81,9 @@ class InputScriptPlayer {
   private:
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
+    /// Pads the script names (they count as plugged in from its first frame).
+    int pads_ = 0;
+    bool padsAnnounced_ = false;
 };
 
 }  // namespace ef

@@ -23,6 +23,7 @@ struct RunOptions {
     bool fullscreen = false;         // --fullscreen / --windowed
     bool mute = false;               // --mute
     std::string ads = "normal";      // --ads offline|instant|normal|flaky
+    int players = 0;                 // --players 1|2 (0: not given)
     std::string assetRoot;           // --assets DIR (default: the build's assets folder)
     bool verbose = false;            // --verbose (window: every log line, and the sound library's)
 };

@@ -168,6 +168,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!ads_) return "--ads: " + error;
     WorldOptions wo;
     wo.seed = options.seed;
+    wo.players = options.players;
     wo.settingsPath = settingsPathFor(options);
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     world_ = std::make_unique<World>(wo);
@@ -238,6 +239,33 @@ void DesktopApp::displayChanged() {
     if (want != vsync_ && SDL_RenderSetVSync(sdl_, want ? 1 : 0) == 0) vsync_ = want;
 }
 
+void DesktopApp::plugPads(const SDL_Event& e) {
+    Input& input = world_->input();
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                mapper_.padAdded(input, SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)), true);
+            break;
+        case SDL_JOYDEVICEADDED:
+            // Controllers come again as SDL_CONTROLLERDEVICEADDED; the rest play as plain joysticks.
+            if (!SDL_IsGameController(e.jdevice.which))
+                if (SDL_Joystick* j = SDL_JoystickOpen(e.jdevice.which))
+                    mapper_.padAdded(input, SDL_JoystickInstanceID(j), false);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            mapper_.padRemoved(input, e.cdevice.which);
+            if (SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(c);
+            break;
+        case SDL_JOYDEVICEREMOVED:
+            mapper_.padRemoved(input, e.jdevice.which);
+            if (!SDL_GameControllerFromInstanceID(e.jdevice.which))
+                if (SDL_Joystick* j = SDL_JoystickFromInstanceID(e.jdevice.which)) SDL_JoystickClose(j);
+            break;
+        default:
+            break;
+    }
+}
+
 void DesktopApp::runGameFrame(bool draw) {
     if (script_) script_->feed(*world_, world_->frameCount() + 1);
     // A frame that is not drawn runs without the renderer (the world draws in its drawing phase).
@@ -263,7 +291,7 @@ bool DesktopApp::frame() {
     Letterbox box = Letterbox::fit(ww, wh);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_CONTROLLERDEVICEADDED) SDL_GameControllerOpen(e.cdevice.which);
+        plugPads(e);
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED ||
                                           e.window.event == SDL_WINDOWEVENT_MOVED))
             if (!displayGiven_) displayChanged();

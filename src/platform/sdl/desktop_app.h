@@ -69,6 +69,8 @@ class DesktopApp {
     void displayChanged();
     /// Runs one game frame (drawn or not), fed by the input script and seen by the recorder.
     void runGameFrame(bool draw);
+    /// Opens gamepads and joysticks as they are plugged in and numbers them for the input.
+    void plugPads(const SDL_Event& e);
 
     RunOptions options_;
     SDL_Window* window_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/sdl/input_mapping.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace ef {
@@ -33,21 +35,6 @@ std::optional<Key> arrowKey(SDL_Keycode k) {
             break;
     }
     return std::nullopt;
-}
-
-std::optional<Key> wasdArrow(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_w:
-            return Key::Up;
-        case SDLK_a:
-            return Key::Left;
-        case SDLK_s:
-            return Key::Down;
-        case SDLK_d:
-            return Key::Right;
-        default:
-            return std::nullopt;
-    }
 }
 
 std::optional<GamepadButton> padButton(Uint8 b) {
@@ -90,13 +77,67 @@ void InputMapper::hold(Input& input, Key k, Source s, bool down) {
     if ((before == 0) != (h == 0)) input.queueKey(k, h != 0);
 }
 
-void InputMapper::stickAxis(Input& input, int value, Key negative, Key positive) {
-    auto& neg = holders_[static_cast<size_t>(negative)];
-    auto& pos = holders_[static_cast<size_t>(positive)];
-    bool negOn = (neg & Stick) ? value < -kStickOff : value < -kStickOn;
-    bool posOn = (pos & Stick) ? value > kStickOff : value > kStickOn;
-    hold(input, negative, Stick, negOn);
-    hold(input, positive, Stick, posOn);
+void InputMapper::holdPad(Input& input, int pad, GamepadButton b, Source s, bool down) {
+    if (pad < 0 || pad >= static_cast<int>(padHolders_.size())) return;
+    uint8_t& h = padHolders_[static_cast<size_t>(pad)][static_cast<size_t>(b)];
+    uint8_t before = h;
+    h = down ? (h | s) : (h & ~s);
+    if ((before == 0) != (h == 0)) input.queueGamepadButton(pad, b, h != 0);
+}
+
+void InputMapper::stickAxis(Input& input, int pad, int value, GamepadButton negative, GamepadButton positive) {
+    if (pad < 0 || pad >= static_cast<int>(padHolders_.size())) return;
+    const PadHolders& h = padHolders_[static_cast<size_t>(pad)];
+    bool negOn = (h[static_cast<size_t>(negative)] & Stick) ? value < -kStickOff : value < -kStickOn;
+    bool posOn = (h[static_cast<size_t>(positive)] & Stick) ? value > kStickOff : value > kStickOn;
+    holdPad(input, pad, negative, Stick, negOn);
+    holdPad(input, pad, positive, Stick, posOn);
+}
+
+int InputMapper::padOf(Input& input, SDL_JoystickID id, bool controller) {
+    for (size_t i = 0; i < padIds_.size(); ++i)
+        if (padIds_[i] == id) return padIsController_[i] == controller ? static_cast<int>(i) : -1;
+    return padAdded(input, id, controller);
+}
+
+int InputMapper::padAdded(Input& input, SDL_JoystickID id, bool controller) {
+    for (size_t i = 0; i < padIds_.size(); ++i)
+        if (padIds_[i] == id) return static_cast<int>(i);
+    if (static_cast<int>(padIds_.size()) >= kMaxPads) return -1;
+    padIds_.push_back(id);
+    padIsController_.push_back(controller);
+    padHolders_.push_back({});
+    input.queuePadCount(padCount());
+    return padCount() - 1;
+}
+
+void InputMapper::padRemoved(Input& input, SDL_JoystickID id) {
+    for (size_t i = 0; i < padIds_.size(); ++i) {
+        if (padIds_[i] != id) continue;
+        std::vector<SDL_JoystickID> ids = padIds_;
+        std::vector<PadHolders> held = padHolders_;
+        ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+        padIsController_.erase(padIsController_.begin() + static_cast<std::ptrdiff_t>(i));
+        renumberPads(input, ids, held);
+        return;
+    }
+}
+
+void InputMapper::renumberPads(Input& input, const std::vector<SDL_JoystickID>& ids,
+                               const std::vector<PadHolders>& held) {
+    // Each pad's buttons move to its new number at once: what changes under a number goes down or up
+    // there, presses first, so that a button held throughout never reads as let go.
+    size_t slots = std::max(padHolders_.size(), held.size());
+    auto isHeld = [](const std::vector<PadHolders>& v, size_t p, size_t b) { return p < v.size() && v[p][b] != 0; };
+    for (bool down : {true, false})
+        for (size_t p = 0; p < slots; ++p)
+            for (size_t b = 0; b < static_cast<size_t>(GamepadButton::Count); ++b)
+                if (isHeld(held, p, b) == down && isHeld(padHolders_, p, b) != down)
+                    input.queueGamepadButton(static_cast<int>(p), static_cast<GamepadButton>(b), down);
+    padIds_ = ids;
+    padHolders_ = held;
+    input.queuePadCount(padCount());
 }
 
 void InputMapper::releaseAll(Input& input) {
@@ -105,11 +146,12 @@ void InputMapper::releaseAll(Input& input) {
             holders_[i] = 0;
             input.queueKey(static_cast<Key>(i), false);
         }
-    for (size_t i = 0; i < pads_.size(); ++i)
-        if (pads_[i]) {
-            pads_[i] = false;
-            input.queueGamepadButton(static_cast<GamepadButton>(i), false);
-        }
+    for (size_t p = 0; p < padHolders_.size(); ++p)
+        for (size_t b = 0; b < padHolders_[p].size(); ++b)
+            if (padHolders_[p][b]) {
+                padHolders_[p][b] = 0;
+                input.queueGamepadButton(static_cast<int>(p), static_cast<GamepadButton>(b), false);
+            }
     for (int i = 0; i < 10; ++i)
         if (fingerUsed_[static_cast<size_t>(i)]) {
             fingerUsed_[static_cast<size_t>(i)] = false;
@@ -119,6 +161,13 @@ void InputMapper::releaseAll(Input& input) {
         mouseHeld_ = false;
         input.queuePointerUp(0);
     }
+}
+
+bool InputMapper::isJoystickOnly(SDL_JoystickID id) const {
+    for (size_t i = 0; i < padIds_.size(); ++i)
+        if (padIds_[i] == id) return !padIsController_[i];
+    // Unannounced: a joystick event is the device's own only when SDL has no controller for it.
+    return SDL_GameControllerFromInstanceID(id) == nullptr && SDL_JoystickFromInstanceID(id) != nullptr;
 }
 
 bool InputMapper::filtered(Vec2 screen, bool down) {
@@ -160,7 +209,6 @@ EventOutcome InputMapper::handle(const SDL_Event& e, Input& input, const Letterb
             }
             if (k >= SDLK_a && k <= SDLK_z)
                 hold(input, static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a)), Letters, down);
-            if (auto arrow = wasdArrow(k)) hold(input, *arrow, Letters, down);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -208,44 +256,49 @@ EventOutcome InputMapper::handle(const SDL_Event& e, Input& input, const Letterb
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
-            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             auto b = padButton(e.cbutton.button);
-            if (!b) break;
-            bool& held = pads_[static_cast<size_t>(*b)];
-            if (held != down) {
-                held = down;
-                input.queueGamepadButton(*b, down);
-            }
-            switch (*b) {
-                case GamepadButton::A:
-                    hold(input, Key::Up, PadButton, down);
-                    break;
-                case GamepadButton::Start:
-                    hold(input, Key::Escape, PadButton, down);
-                    break;
-                case GamepadButton::DpadUp:
-                    hold(input, Key::Up, Dpad, down);
-                    break;
-                case GamepadButton::DpadDown:
-                    hold(input, Key::Down, Dpad, down);
-                    break;
-                case GamepadButton::DpadLeft:
-                    hold(input, Key::Left, Dpad, down);
-                    break;
-                case GamepadButton::DpadRight:
-                    hold(input, Key::Right, Dpad, down);
-                    break;
-                default:
-                    break;
-            }
+            if (b) holdPad(input, padOf(input, e.cbutton.which, true), *b, PadButton, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         }
-        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERAXISMOTION: {
+            int pad = padOf(input, e.caxis.which, true);
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                stickAxis(input, e.caxis.value, Key::Left, Key::Right);
+                stickAxis(input, pad, e.caxis.value, GamepadButton::DpadLeft, GamepadButton::DpadRight);
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                stickAxis(input, e.caxis.value, Key::Up, Key::Down);
+                stickAxis(input, pad, e.caxis.value, GamepadButton::DpadUp, GamepadButton::DpadDown);
             break;
+        }
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP: {
+            // Only for devices without a controller mapping; controllers send their own events.
+            static constexpr GamepadButton kJoyButtons[] = {
+                GamepadButton::A,    GamepadButton::B,           GamepadButton::X,
+                GamepadButton::Y,    GamepadButton::LeftShoulder, GamepadButton::RightShoulder,
+                GamepadButton::Back, GamepadButton::Start};
+            if (!isJoystickOnly(e.jbutton.which) || e.jbutton.button >= std::size(kJoyButtons)) break;
+            holdPad(input, padOf(input, e.jbutton.which, false), kJoyButtons[e.jbutton.button], PadButton,
+                    e.type == SDL_JOYBUTTONDOWN);
+            break;
+        }
+        case SDL_JOYAXISMOTION: {
+            if (!isJoystickOnly(e.jaxis.which)) break;
+            int pad = padOf(input, e.jaxis.which, false);
+            if (e.jaxis.axis == 0)
+                stickAxis(input, pad, e.jaxis.value, GamepadButton::DpadLeft, GamepadButton::DpadRight);
+            else if (e.jaxis.axis == 1)
+                stickAxis(input, pad, e.jaxis.value, GamepadButton::DpadUp, GamepadButton::DpadDown);
+            break;
+        }
+        case SDL_JOYHATMOTION: {
+            if (!isJoystickOnly(e.jhat.which) || e.jhat.hat != 0) break;
+            int pad = padOf(input, e.jhat.which, false);
+            Uint8 v = e.jhat.value;
+            holdPad(input, pad, GamepadButton::DpadUp, Dpad, (v & SDL_HAT_UP) != 0);
+            holdPad(input, pad, GamepadButton::DpadDown, Dpad, (v & SDL_HAT_DOWN) != 0);
+            holdPad(input, pad, GamepadButton::DpadLeft, Dpad, (v & SDL_HAT_LEFT) != 0);
+            holdPad(input, pad, GamepadButton::DpadRight, Dpad, (v & SDL_HAT_RIGHT) != 0);
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Nothing stays held while the game is away.

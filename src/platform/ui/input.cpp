@@ -66,12 +66,56 @@ void Input::queueKey(Key k, bool down) {
     }
     queue_.push_back({Queued::KeyEv, k, down, 0, {}});
 }
-void Input::queueGamepadButton(GamepadButton b, bool down) {
+void Input::queueGamepadButton(int pad, GamepadButton b, bool down) {
     if (dropped()) {
         if (down && (b == GamepadButton::B || b == GamepadButton::Back)) deviceBack_ = true;
         return;
     }
-    queue_.push_back({Queued::PadEv, Key::Count, down, static_cast<int>(b), {}});
+    if (!validPad(pad)) return;
+    queue_.push_back({Queued::PadEv, Key::Count, down, static_cast<int>(padIdx(pad, b)), {}});
+}
+void Input::queuePadCount(int count) {
+    queue_.push_back({Queued::PadCount, Key::Count, false, count < 0 ? 0 : count > kMaxPads ? kMaxPads : count, {}});
+}
+
+void Input::refold() {
+    using B = GamepadButton;
+    auto anyPad = [&](B b) {
+        for (int p = 0; p < kMaxPads; ++p)
+            if (perPad_[padIdx(p, b)].held) return true;
+        return false;
+    };
+    for (size_t i = 0; i < pads_.size(); ++i) {
+        auto& b = pads_[i];
+        apply(anyPad(static_cast<B>(i)), b.held, b.down, b.up);
+    }
+    auto fold = [&](Key k, bool extra) {
+        auto& s = keys_[idx(k)];
+        apply(raw_[idx(k)].held || extra, s.held, s.down, s.up);
+    };
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        Key k = static_cast<Key>(i);
+        switch (k) {
+            case Key::Left:
+                fold(k, raw_[idx(Key::A)].held || pads_[pidx(B::DpadLeft)].held);
+                break;
+            case Key::Right:
+                fold(k, raw_[idx(Key::D)].held || pads_[pidx(B::DpadRight)].held);
+                break;
+            case Key::Up:
+                fold(k, raw_[idx(Key::W)].held || pads_[pidx(B::DpadUp)].held || pads_[pidx(B::A)].held);
+                break;
+            case Key::Down:
+                fold(k, raw_[idx(Key::S)].held || pads_[pidx(B::DpadDown)].held);
+                break;
+            case Key::Escape:
+                fold(k, pads_[pidx(B::Start)].held);
+                break;
+            default:
+                fold(k, false);
+                break;
+        }
+    }
 }
 void Input::queuePointerDown(int id, Vec2 screen) {
     if (dropped()) return;
@@ -97,21 +141,26 @@ void Input::queueFocus(bool gained) {
 void Input::beginFrame() {
     for (auto& k : keys_) k.down = k.up = false;
     for (auto& b : pads_) b.down = b.up = false;
+    for (auto& b : perPad_) b.down = b.up = false;
+    for (auto& k : raw_) k.down = k.up = false;
     for (auto& p : pointers_) p.wentDown = p.wentUp = false;
     frameEvents_.clear();
     frameFocus_.clear();
     for (auto& q : queue_) {
         switch (q.kind) {
-            case Queued::KeyEv: {
-                auto& k = keys_[idx(q.key)];
-                apply(q.flag, k.held, k.down, k.up);
+            case Queued::KeyEv:
+                apply(q.flag, raw_[idx(q.key)].held, raw_[idx(q.key)].down, raw_[idx(q.key)].up);
+                refold();
                 break;
-            }
             case Queued::PadEv: {
-                auto& b = pads_[static_cast<size_t>(q.id)];
+                auto& b = perPad_[static_cast<size_t>(q.id)];
                 apply(q.flag, b.held, b.down, b.up);
+                refold();
                 break;
             }
+            case Queued::PadCount:
+                padCount_ = q.id;
+                break;
             case Queued::PDown:
             case Queued::PMove:
             case Queued::PUp: {
@@ -147,8 +196,14 @@ void Input::beginFrame() {
                     frameFocus_.push_back(q.flag);
                     if (!q.flag) {
                         // Nothing stays held through a loss of focus.
-                        for (auto& k : keys_) k.held = false;
-                        for (auto& b : pads_) b.held = false;
+                        // (dropped without a went-up, as before the loss nothing was let go)
+                        auto keys = keys_;
+                        auto pads = pads_;
+                        for (auto& k : raw_) k.held = false;
+                        for (auto& b : perPad_) b.held = false;
+                        refold();
+                        for (size_t i = 0; i < keys_.size(); ++i) keys_[i].up = keys[i].up;
+                        for (size_t i = 0; i < pads_.size(); ++i) pads_[i].up = pads[i].up;
                         for (auto& p : pointers_) p.held = false;
                     }
                 }

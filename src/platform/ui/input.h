@@ -88,6 +88,12 @@ struct Pointer {
     bool wentUp = false;
 };
 
+/// Gamepads told apart (first plugged in is pad 0).
+constexpr int kMaxPads = 4;
+
+/// Keys and pads also stand for one another, as on the desktop: A, D, W, S are the arrows too, and
+/// every pad's d-pad works the arrows, its A button jumps (up) and Start is the back key (Escape).
+/// `held(Key)` answers with these folds; `keyboardHeld` and the per-pad readings without them.
 class Input {
   public:
     // Room for a burst of events, so queueing one allocates nothing in a steady frame.
@@ -97,10 +103,20 @@ class Input {
     bool held(Key k) const { return keys_[idx(k)].held; }
     bool wentDown(Key k) const { return keys_[idx(k)].down; }
     bool wentUp(Key k) const { return keys_[idx(k)].up; }
-    /// Gamepad buttons: held, went down this frame, went up this frame.
+    /// The key itself on the keyboard (or in a script), without the folds above.
+    bool keyboardHeld(Key k) const { return raw_[idx(k)].held; }
+    bool keyboardWentDown(Key k) const { return raw_[idx(k)].down; }
+    bool keyboardWentUp(Key k) const { return raw_[idx(k)].up; }
+    /// Gamepad buttons of any pad: held, went down this frame, went up this frame.
     bool held(GamepadButton b) const { return pads_[pidx(b)].held; }
     bool wentDown(GamepadButton b) const { return pads_[pidx(b)].down; }
     bool wentUp(GamepadButton b) const { return pads_[pidx(b)].up; }
+    /// One pad's buttons (a stick pushed counts as its d-pad); pads outside 0..kMaxPads-1 read unpressed.
+    bool held(int pad, GamepadButton b) const { return validPad(pad) && perPad_[padIdx(pad, b)].held; }
+    bool wentDown(int pad, GamepadButton b) const { return validPad(pad) && perPad_[padIdx(pad, b)].down; }
+    bool wentUp(int pad, GamepadButton b) const { return validPad(pad) && perPad_[padIdx(pad, b)].up; }
+    /// Gamepads plugged in (pads 0 .. padCount()-1).
+    int padCount() const { return padCount_; }
     /// The primary pointer (id 0).
     const Pointer& primary() const { return pointers_[0]; }
     /// Every pointer slot (held or that went up this frame); slot 0 is the primary.
@@ -113,7 +129,10 @@ class Input {
 
     // --- Feeding (backend, input script); applied at the next beginFrame ---
     void queueKey(Key k, bool down);
-    void queueGamepadButton(GamepadButton b, bool down);
+    void queueGamepadButton(GamepadButton b, bool down) { queueGamepadButton(0, b, down); }
+    void queueGamepadButton(int pad, GamepadButton b, bool down);
+    /// The number of pads plugged in changed (hot plug); pads are renumbered by the sender.
+    void queuePadCount(int count);
     void queuePointerDown(int id, Vec2 screen);
     void queuePointerMove(int id, Vec2 screen);
     void queuePointerUp(int id);
@@ -147,11 +166,17 @@ class Input {
   private:
     static size_t idx(Key k) { return static_cast<size_t>(k); }
     static size_t pidx(GamepadButton b) { return static_cast<size_t>(b); }
+    static bool validPad(int pad) { return pad >= 0 && pad < kMaxPads; }
+    static size_t padIdx(int pad, GamepadButton b) {
+        return static_cast<size_t>(pad) * static_cast<size_t>(GamepadButton::Count) + pidx(b);
+    }
+    /// Recomputes the folded key and any-pad states from the raw ones, marking what changed.
+    void refold();
     struct KeyState {
         bool held = false, down = false, up = false;
     };
     struct Queued {
-        enum Kind { KeyEv, PadEv, PDown, PMove, PUp, PScripted, Focus } kind;
+        enum Kind { KeyEv, PadEv, PadCount, PDown, PMove, PUp, PScripted, Focus } kind;
         Key key;
         bool flag;
         int id;
@@ -159,6 +184,9 @@ class Input {
     };
     std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
     std::array<KeyState, static_cast<size_t>(GamepadButton::Count)> pads_{};
+    std::array<KeyState, kMaxPads * static_cast<size_t>(GamepadButton::Count)> perPad_{};
+    std::array<KeyState, static_cast<size_t>(Key::Count)> raw_{};
+    int padCount_ = 0;
     std::array<Pointer, 10> pointers_{};
     std::vector<Queued> queue_;
     std::vector<PointerEvent> frameEvents_;

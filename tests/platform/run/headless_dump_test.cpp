@@ -61,7 +61,8 @@ TEST(HeadlessCommandLine, ReadsEveryOption) {
     std::vector<std::string> args = {
         "--headless", "--scene", "scenes/a.json", "--frames", "120",    "--input",      "in.txt",
         "--seed",     "42",      "--settings",    "s.json",   "--dump", "d.json",       "--screenshot",
-        "p.png",      "--ads",   "flaky",         "--assets", "data",   "--fullscreen", "--mute"};
+        "p.png",      "--ads",   "flaky",         "--assets", "data",   "--fullscreen", "--mute",
+        "--players",  "2"};
     ASSERT_EQ(ef::parseCommandLine(args, o, help), "");
     EXPECT_FALSE(help);
     EXPECT_TRUE(o.headless);
@@ -76,11 +77,13 @@ TEST(HeadlessCommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.assetRoot, "data");
     EXPECT_TRUE(o.fullscreen);
     EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.players, 2);
     EXPECT_FALSE(o.build);
 
     ef::RunOptions b;
     ASSERT_EQ(ef::parseCommandLine({"--build", "3", "--fullscreen", "--windowed", "--help"}, b, help), "");
     EXPECT_EQ(b.build, 3);
+    EXPECT_EQ(b.players, 0);  // not asked: the stored choice holds
     EXPECT_FALSE(b.fullscreen);
     EXPECT_TRUE(help);
 }
@@ -98,6 +101,8 @@ TEST(HeadlessCommandLine, BadArgumentsAreNamed) {
         {{"--seed", ""}, "--seed needs a value"},
         {{"--build", "99999999"}, "--build: build number too large"},
         {{"--ads", "sometimes"}, "--ads: expected offline, instant, normal or flaky"},
+        {{"--players", "3"}, "--players: expected 1 or 2, got '3'"},
+        {{"--players"}, "--players needs a value"},
         {{"--scene", "a.json", "--build", "1"}, "--scene and --build"},
     };
     for (const Case& c : cases) {

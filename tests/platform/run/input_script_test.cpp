@@ -27,6 +27,7 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         bool world = false;
         const char* path = "";
         ef::GamepadButton pad = ef::GamepadButton::A;
+        int padIndex = 0;
     };
     const std::vector<Case> cases = {
         {"4 key down left", ScriptEvent::KeyDown, ef::Key::Left},
@@ -46,6 +47,8 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
          "Canvas/Pause Panel/Home"},
         {.line = "4 pad down start", .kind = ScriptEvent::PadDown, .pad = ef::GamepadButton::Start},
         {.line = "4 pad up dpleft", .kind = ScriptEvent::PadUp, .pad = ef::GamepadButton::DpadLeft},
+        {.line = "4 pad 2 down a", .kind = ScriptEvent::PadDown, .pad = ef::GamepadButton::A, .padIndex = 1},
+        {.line = "4 pad 1 up start", .kind = ScriptEvent::PadUp, .pad = ef::GamepadButton::Start},
         {"4 focus lost", ScriptEvent::FocusLost},
         {"4 focus gained  # back again", ScriptEvent::FocusGained},
     };
@@ -61,6 +64,7 @@ TEST(InputScript, ReadsEveryKindOfEvent) {
         }
         if (c.kind == ScriptEvent::PadDown || c.kind == ScriptEvent::PadUp) {
             EXPECT_EQ(e.pad, c.pad);
+            EXPECT_EQ(e.padIndex, c.padIndex);
         }
         EXPECT_EQ(e.position, c.position);
         EXPECT_EQ(e.worldUnits, c.world);
@@ -104,6 +108,9 @@ TEST(InputScript, BadLinesNameTheirLine) {
         {"3 ui tap Canvas/Left", "run.txt:1: expected 'ui press|release|click <path>'"},
         {"3 pad down z", "run.txt:1: unknown gamepad button 'z'"},
         {"3 pad hold a", "run.txt:1: expected 'pad down <button>'"},
+        {"3 pad 0 down a", "run.txt:1: pad number '0' out of range (1 to 4)"},
+        {"3 pad 5 down a", "run.txt:1: pad number '5' out of range"},
+        {"3 pad 2 down", "run.txt:1: expected 'pad [N] down|up <button>'"},
         {"3 focus away", "run.txt:1: expected 'focus lost' or 'focus gained'"},
         {"3 focus lost now", "run.txt:1: expected 'focus lost|gained'"},
     };
@@ -193,3 +200,37 @@ TEST(InputScript, UiEventsPutThePrimaryPointerOnTheObject) {
 }
 
 }  // namespace
+
+TEST(InputScript, ScriptedPadsActAsRealOnes) {
+    // A scripted pad works what a plugged-in one does: d-pad the arrows, A jump (up), Start the back
+    // key; each named pad keeps its own buttons, and the pads named count as plugged in.
+    ef::World w;
+    ef::InputScriptPlayer player(
+        parse("2 pad down dpleft\n2 pad 2 down a\n3 pad up dpleft\n3 pad 2 down start\n4 key down a\n"));
+    struct Frame {
+        bool left, up, escape, pad1Left, pad2A, keyboardLeft;
+    };
+    const Frame frames[] = {
+        {false, false, false, false, false, false},  // 1
+        {true, true, false, true, true, false},      // 2
+        {false, true, true, false, true, false},     // 3
+        {true, true, true, false, true, false},      // 4: the letter a is the left arrow too
+    };
+    for (uint64_t f = 1; f <= 4; ++f) {
+        player.feed(w, f);
+        w.runFrame(1.0 / 60);
+        const ef::Input& in = w.input();
+        const Frame& x = frames[f - 1];
+        SCOPED_TRACE(f);
+        EXPECT_EQ(in.padCount(), 2);
+        EXPECT_EQ(in.held(ef::Key::Left), x.left);
+        EXPECT_EQ(in.held(ef::Key::Up), x.up);
+        EXPECT_EQ(in.held(ef::Key::Escape), x.escape);
+        EXPECT_EQ(in.held(0, ef::GamepadButton::DpadLeft), x.pad1Left);
+        EXPECT_EQ(in.held(1, ef::GamepadButton::A), x.pad2A);
+        EXPECT_FALSE(in.held(0, ef::GamepadButton::A));
+        EXPECT_EQ(in.keyboardHeld(ef::Key::Left), x.keyboardLeft);
+    }
+    EXPECT_TRUE(w.input().keyboardHeld(ef::Key::A));
+    EXPECT_TRUE(w.input().wentDown(ef::Key::Left));
+}

@@ -186,6 +186,96 @@ TEST(SdlInput, GamepadButtonsAndStick) {
     EXPECT_FALSE(pad.input.held(Key::Up));
 }
 
+SDL_Event padOf(SDL_JoystickID id, SDL_GameControllerButton b, bool down) {
+    SDL_Event e = padButton(b, down);
+    e.cbutton.which = id;
+    return e;
+}
+
+TEST(SdlInput, PadsAreNumberedByDeviceAndRenumberedWhenOneGoes) {
+    Rig rig;
+    using B = ef::GamepadButton;
+    rig.mapper.padAdded(rig.input, 40, true);
+    rig.mapper.padAdded(rig.input, 7, true);
+    rig.feed({padOf(7, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), padOf(40, SDL_CONTROLLER_BUTTON_A, true)});
+    EXPECT_EQ(rig.input.padCount(), 2);
+    EXPECT_TRUE(rig.input.held(0, B::A));
+    EXPECT_TRUE(rig.input.held(1, B::DpadLeft));
+    EXPECT_FALSE(rig.input.held(0, B::DpadLeft));
+    EXPECT_TRUE(rig.input.held(Key::Left) && rig.input.held(Key::Up));  // every pad works the arrows
+    EXPECT_FALSE(rig.input.keyboardHeld(Key::Left));
+
+    // The first pad is pulled out: its button lets go, and the other becomes pad 0 still held.
+    rig.mapper.padRemoved(rig.input, 40);
+    rig.input.beginFrame();
+    EXPECT_EQ(rig.input.padCount(), 1);
+    EXPECT_TRUE(rig.input.held(0, B::DpadLeft));
+    EXPECT_FALSE(rig.input.held(1, B::DpadLeft));
+    EXPECT_FALSE(rig.input.held(B::A));
+    EXPECT_TRUE(rig.input.held(Key::Left));
+    EXPECT_FALSE(rig.input.wentUp(Key::Left));  // renumbering is not a release
+    rig.feed({padOf(7, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false)});
+    EXPECT_FALSE(rig.input.held(0, B::DpadLeft));
+
+    // A pad heard from before it was announced is taken in.
+    rig.feed({padOf(99, SDL_CONTROLLER_BUTTON_START, true)});
+    EXPECT_EQ(rig.input.padCount(), 2);
+    EXPECT_TRUE(rig.input.held(1, B::Start));
+    EXPECT_TRUE(rig.input.held(Key::Escape));
+}
+
+TEST(SdlInput, AJoystickWithoutMappingPlaysByItsFirstAxesAndButtons) {
+    Rig rig;
+    using B = ef::GamepadButton;
+    rig.mapper.padAdded(rig.input, 5, false);
+    auto joyButton = [](Uint8 b, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        e.jbutton.which = 5;
+        e.jbutton.button = b;
+        return e;
+    };
+    auto joyAxis = [](Uint8 axis, int v) {
+        SDL_Event e{};
+        e.type = SDL_JOYAXISMOTION;
+        e.jaxis.which = 5;
+        e.jaxis.axis = axis;
+        e.jaxis.value = static_cast<Sint16>(v);
+        return e;
+    };
+    SDL_Event hat{};
+    hat.type = SDL_JOYHATMOTION;
+    hat.jhat.which = 5;
+    hat.jhat.value = SDL_HAT_RIGHTUP;
+    struct Case {
+        const char* what;
+        SDL_Event press, release;
+        B button;
+    };
+    const Case cases[] = {
+        {"button 0", joyButton(0, true), joyButton(0, false), B::A},
+        {"button 7", joyButton(7, true), joyButton(7, false), B::Start},
+        {"axis 0 left", joyAxis(0, -30000), joyAxis(0, 0), B::DpadLeft},
+        {"axis 1 down", joyAxis(1, 30000), joyAxis(1, 0), B::DpadDown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.feed({c.press});
+        EXPECT_TRUE(rig.input.held(0, c.button));
+        rig.feed({c.release});
+        EXPECT_FALSE(rig.input.held(0, c.button));
+    }
+    rig.feed({hat});
+    EXPECT_TRUE(rig.input.held(0, B::DpadRight) && rig.input.held(0, B::DpadUp));
+    EXPECT_FALSE(rig.input.held(0, B::DpadLeft));
+    // A controller's own joystick events are left to its controller events.
+    rig.mapper.padAdded(rig.input, 6, true);
+    SDL_Event fromController = joyButton(0, true);
+    fromController.jbutton.which = 6;
+    rig.feed({fromController});
+    EXPECT_FALSE(rig.input.held(1, B::A));
+}
+
 TEST(SdlInput, FocusLossReleasesEverythingHeld) {
     Rig rig;
     rig.feed({keyEvent(SDLK_RIGHT, true), mouseButton(640, 400, true), finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f),
