@@ -38,7 +38,9 @@ struct Walk {
 TEST(PanelFocus, ArrowsOnTheLevelPanels) {
     using K = ef::Key;
     const Walk walks[] = {
-        {"PopPause", "Resume", {{K::Down, "Replay"}, {K::Right, "Home"}, {K::Left, "Replay"}, {K::Up, "Resume"}}},
+        {"PopPause", "Resume",
+         {{K::Down, "Replay"}, {K::Right, "Home"}, {K::Left, "Replay"}, {K::Up, "Resume"}, {K::Down, "Replay"},
+          {K::Down, "Players"}, {K::Right, "Options"}}},
         {"PopVic", "Next", {{K::Down, "Replay"}, {K::Right, "Home"}, {K::Up, "Next"}}},
         {"PopGO", "Replay", {{K::Right, "Home"}, {K::Left, "Replay"}, {K::Tab, "Home"}, {K::Tab, "Replay"}}},
         {"PopHS", "Yes", {{K::Right, "No"}, {K::Down, "No"}, {K::Left, "Yes"}}},
