@@ -126,9 +126,10 @@ void buttonStartGame::backKey() {
     if (in.wentDown(ef::Key::Escape) && !pressed) {
         pressed = true;
         if (Bg) {
+            // Where the game cannot quit (a web page) there is nothing to confirm.
             if (isShown(popExitGame))
                 world().services().quit();
-            else
+            else if (ef::Services::canQuit())
                 setShown(popExitGame, true);
         } else {
             closePanels();

@@ -1,5 +1,8 @@
 #include "platform/scene/settings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,6 +213,10 @@ bool Settings::flush() {
     errno = e;
     if (!synced) return fail("cannot sync the folder " + folder);
     changed_ = false;
+#ifdef __EMSCRIPTEN__
+    // The page copies the saves folder into the browser's storage (IndexedDB).
+    EM_ASM({ if (Module.efSaved) Module.efSaved(); });
+#endif
     return true;
 }
 

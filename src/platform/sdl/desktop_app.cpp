@@ -124,7 +124,11 @@ std::string DesktopApp::start(const RunOptions& options) {
     // The looks paint ahead on a few worker threads while the window, the world and the scene come
     // up; the first frame paints any they have not reached.
     auto painting = std::make_shared<LookPainting>();
+#ifdef __EMSCRIPTEN__
+    painting->start(0);  // no threads in a page: each look is painted where it is first drawn
+#else
     painting->start(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -222,6 +226,7 @@ bool DesktopApp::frame() {
     for (;;) {
         double now = clock_.now();
         if ((due = pacer_.take(now)) > 0) break;
+        if (returnWhenIdle_) return true;
         clock_.sleep(pacer_.untilNext(now));
     }
     if (options_.frames)
