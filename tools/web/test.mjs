@@ -1,0 +1,144 @@
+// The web build in a real browser: node tools/web/test.mjs BASE_URL [OUT_DIR]
+// Checks the splash, easy level 1 won by its solution script, the win kept over a reload
+// (IndexedDB), two-player mode, touch on the on-screen buttons and a screenshot of the level.
+// On failure prints the page's console and exits 1. Screenshots go to OUT_DIR (default build/web).
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Browser, sleep } from './browser.mjs';
+
+const base = (process.argv[2] || 'http://127.0.0.1:8080').replace(/\/$/, '');
+const out = process.argv[3] || 'build/web';
+const progressKey = 'saveEasyModeScence';
+
+const object = (d, path) => d.objects.find((o) => o.path === path);
+const shown = (d, path) => !!object(d, path)?.shown;
+// A character by name, wherever it sits (it rides on what it stands on).
+const x = (d, name) => {
+  const o = d.objects.find((c) => c.path.split('/').pop() === name);
+  if (!o) throw new Error(`no object ${name} in the scene ${d.scene}`);
+  return o.position[0];
+};
+
+function check(ok, what) {
+  if (!ok) throw new Error(what);
+  console.log(`web/test: ok: ${what}`);
+}
+
+/// Not blank: many colours, none covering most of the picture, and colour inside the game's picture.
+function pictureIsPlain(image) {
+  const counts = new Map();
+  const { width, height, rgba } = image;
+  let samples = 0;
+  for (let y = 0; y < height; y += 4) {
+    for (let x0 = 0; x0 < width; x0 += 4) {
+      const i = (y * width + x0) * 4;
+      const key = (rgba[i] >> 3) << 10 | (rgba[i + 1] >> 3) << 5 | (rgba[i + 2] >> 3);
+      counts.set(key, (counts.get(key) || 0) + 1);
+      ++samples;
+    }
+  }
+  const top = Math.max(...counts.values());
+  return { colours: counts.size, topShare: top / samples };
+}
+
+async function shot(b, name) {
+  const s = await b.screenshot();
+  writeFileSync(join(out, name), s.png);
+  return s.image;
+}
+
+/// Where the game's 16:9 picture sits in the page (the canvas fills the window; bars around it).
+async function gameBox(b) {
+  const [w, h] = await b.eval('[innerWidth, innerHeight]');
+  const scale = Math.min(w / 1280, h / 720);
+  return { x: (w - 1280 * scale) / 2, y: (h - 720 * scale) / 2, scale };
+}
+
+async function started(b, url, what) {
+  await b.navigate(url);
+  const line = await b.waitForLine(/emberfrost: (running in the page|.*unknown argument|.*: )/, 60, what);
+  if (!/running in the page/.test(line)) throw new Error(`${what}: the game did not start: ${line}`);
+  await b.waitForLine(/first frame drawn/, 30, what);
+  return b.waitForState((d) => d.frame > 0, 30, `${what}: first game frame`);
+}
+
+async function main() {
+  const b = await Browser.open();
+  try {
+    // 1. The splash page, on a fresh profile (no saves yet).
+    let d = await started(b, `${base}/?ads=offline`, 'splash');
+    check(d.build === 0, `the splash (build 0, scene ${d.scene}) starts the page`);
+    await b.waitForState((s) => s.frame >= 60, 30, 'splash frames');
+    let look = pictureIsPlain(await shot(b, 'test-splash.png'));
+    check(look.colours > 20 && look.topShare < 0.9, `the splash is drawn (${look.colours} colours, largest ${(100 * look.topShare).toFixed(0)} %)`);
+    const before = d.settings[progressKey] ?? 0;
+
+    // 2. Easy level 1 played by its solution script, to the victory panel.
+    d = await started(b, `${base}/?build=2&input=tests/levels/easy_01.txt&ads=offline`, 'easy level 1');
+    check(d.build === 2, `easy level 1 (build 2, scene ${d.scene}) opens from the page link`);
+    d = await b.waitForState((s) => s.frame >= 240, 60, 'easy level 1 under way');
+    look = pictureIsPlain(await shot(b, 'test-level.png'));
+    check(look.colours > 40 && look.topShare < 0.6 && d.build === 2,
+      `the level is drawn at frame ${d.frame} (${look.colours} colours, largest ${(100 * look.topShare).toFixed(0)} %)`);
+    d = await b.waitForState((s) => shown(s, 'LevelRig/UI/PopVic'), 120, 'the victory panel');
+    check(true, `the solution script reaches the victory panel at frame ${d.frame}`);
+    const won = d.settings[progressKey];
+    check(won > before, `the win is stored (${progressKey} ${before} -> ${won})`);
+    await shot(b, 'test-victory.png');
+    const end = Date.now() + 20000;
+    while (await b.eval('!!Module.savesPending')) {
+      if (Date.now() > end) throw new Error('the saves were not stored in IndexedDB within 20 s');
+      await sleep(100);
+    }
+    check(b.console.some((l) => /saves: stored in IndexedDB/.test(l)), 'the saves reach IndexedDB');
+
+    // 3. A reload keeps the win.
+    d = await started(b, `${base}/?build=1&ads=offline`, 'reload');
+    check(d.settings[progressKey] === won, `after a reload the menu has the win (${progressKey} ${d.settings[progressKey]})`);
+
+    // 4. Touch: holding the on-screen right button walks the character under control.
+    d = await started(b, `${base}/?build=2&ads=offline`, 'touch');
+    d = await b.waitForState((s) => s.frame >= 30, 30, 'touch: level under way');
+    const box = await gameBox(b);
+    // The right button's middle in the game's 1280 x 720 picture.
+    const right = { x: box.x + 216 * box.scale, y: box.y + 634 * box.scale };
+    const iceBefore = x(d, 'Ice');
+    await b.page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right] });
+    await sleep(300);
+    await b.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    d = await b.dump();
+    check(x(d, 'Ice') > iceBefore + 0.1, `a touch on the right button walks the ice character (${iceBefore.toFixed(2)} -> ${x(d, 'Ice').toFixed(2)})`);
+
+    // 5. Two players: D walks the fire character and the right arrow the ice character, together.
+    await b.navigate(`${base}/?build=2&players=2&ads=offline`);
+    const line = await b.waitForLine(/emberfrost: (running in the page|.*players)/, 60, 'two players');
+    if (/unknown argument '--players'/.test(line)) {
+      console.log('web/test: skipped: two players (this build has no --players option yet)');
+    } else {
+      if (!/running in the page/.test(line)) throw new Error(`two players: the game did not start: ${line}`);
+      d = await b.waitForState((s) => s.frame >= 30, 30, 'two players: level under way');
+      const fire0 = x(d, 'Fire'), ice0 = x(d, 'Ice');
+      await b.key('keyDown', 'd');
+      await b.key('keyDown', 'ArrowRight');
+      await sleep(300);
+      await b.key('keyUp', 'd');
+      await b.key('keyUp', 'ArrowRight');
+      d = await b.dump();
+      check(x(d, 'Fire') > fire0 + 0.1 && x(d, 'Ice') > ice0 + 0.1,
+        `with ?players=2 both characters move (fire ${fire0.toFixed(2)} -> ${x(d, 'Fire').toFixed(2)}, ice ${ice0.toFixed(2)} -> ${x(d, 'Ice').toFixed(2)})`);
+    }
+    const errors = b.console.filter((l) => /^page exception|Aborted/.test(l));
+    check(errors.length === 0, 'no page exceptions or aborts');
+    console.log(`web/test: passed; screenshots in ${out}/test-*.png`);
+  } catch (e) {
+    console.error(`web/test: FAILED: ${e.message}`);
+    console.error('--- the page\'s console ---');
+    console.error(b.console.join('\n'));
+    console.error('--- end of console ---');
+    process.exitCode = 1;
+  } finally {
+    await b.close();
+  }
+}
+
+main();
