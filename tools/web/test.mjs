@@ -1,6 +1,7 @@
 // The web build in a real browser: node tools/web/test.mjs BASE_URL [OUT_DIR]
 // Checks the splash, easy level 1 won by its solution script, the win kept over a reload
-// (IndexedDB), two-player mode, touch on the on-screen buttons and a screenshot of the level.
+// (IndexedDB), touch on the on-screen buttons, two-player mode, a damaged save refused cleanly, and
+// screenshots of the splash and the level.
 // On failure prints the page's console and exits 1. Screenshots go to OUT_DIR (default build/web).
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -127,6 +128,14 @@ async function main() {
       check(x(d, 'Fire') > fire0 + 0.1 && x(d, 'Ice') > ice0 + 0.1,
         `with ?players=2 both characters move (fire ${fire0.toFixed(2)} -> ${x(d, 'Fire').toFixed(2)}, ice ${ice0.toFixed(2)} -> ${x(d, 'Ice').toFixed(2)})`);
     }
+    // 6. A damaged save in IndexedDB is refused with the desktop's message (C++ exceptions work in
+    // the page) and the game starts anyway.
+    await b.eval(`new Promise((done) => { FS.writeFile('/saves/settings.json', '{"${progressKey}": 2,');
+                                          FS.syncfs(false, done); })`);
+    d = await started(b, `${base}/?ads=offline`, 'damaged save');
+    await b.waitForLine(/settings: .*settings\.json is not valid JSON .*kept aside/, 10, 'damaged save');
+    check(d.build === 0, 'a damaged save is kept aside with a clear message and the game starts');
+
     const errors = b.console.filter((l) => /^page exception|Aborted/.test(l));
     check(errors.length === 0, 'no page exceptions or aborts');
     console.log(`web/test: passed; screenshots in ${out}/test-*.png`);

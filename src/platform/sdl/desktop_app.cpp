@@ -164,6 +164,8 @@ std::string DesktopApp::start(const RunOptions& options) {
     wo.settingsPath = settingsPathFor(options);
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     world_ = std::make_unique<World>(wo);
+    // What the world logged while coming up (a damaged settings file kept aside, say) is shown too.
+    for (const std::string& line : world_->log().lines()) std::fprintf(stderr, "%s\n", line.c_str());
     world_->log().setEcho(true);
     world_->log().write(wo.settingsPath.empty() ? "settings: no user data folder; progress is kept in memory"
                                                 : "settings: " + wo.settingsPath);
