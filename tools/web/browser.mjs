@@ -157,6 +157,7 @@ const KEYS = {
   ArrowLeft: { key: 'ArrowLeft', code: 'ArrowLeft', vk: 37 },
   ArrowUp: { key: 'ArrowUp', code: 'ArrowUp', vk: 38 },
   Enter: { key: 'Enter', code: 'Enter', vk: 13, text: '\r' },
+  Escape: { key: 'Escape', code: 'Escape', vk: 27 },
   d: { key: 'd', code: 'KeyD', vk: 68, text: 'd' },
   a: { key: 'a', code: 'KeyA', vk: 65, text: 'a' },
 };

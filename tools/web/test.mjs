@@ -96,6 +96,14 @@ async function main() {
     // 3. A reload keeps the win.
     d = await started(b, `${base}/?build=1&ads=offline`, 'reload');
     check(d.settings[progressKey] === won, `after a reload the menu has the win (${progressKey} ${d.settings[progressKey]})`);
+    // A page cannot quit: the back key on the menu asks nothing.
+    await b.waitForState((s) => s.frame >= 30, 30, 'menu under way');
+    await b.key('keyDown', 'Escape');
+    await sleep(200);
+    await b.key('keyUp', 'Escape');
+    const f0 = (await b.dump()).frame;
+    d = await b.waitForState((s) => s.frame >= f0 + 10, 10, 'menu after the back key');
+    check(!shown(d, 'UI/PopExitGame') && !!object(d, 'UI/PopExitGame'), 'the back key on the menu offers no quitting');
 
     // 4. Touch: holding the on-screen right button walks the character under control.
     d = await started(b, `${base}/?build=2&ads=offline`, 'touch');
@@ -109,6 +117,18 @@ async function main() {
     await b.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     d = await b.dump();
     check(x(d, 'Ice') > iceBefore + 0.1, `a touch on the right button walks the ice character (${iceBefore.toFixed(2)} -> ${x(d, 'Ice').toFixed(2)})`);
+    // The keyboard: the left arrow walks it back, Escape pauses.
+    const iceAt = x(d, 'Ice');
+    await b.key('keyDown', 'ArrowLeft');
+    await sleep(300);
+    await b.key('keyUp', 'ArrowLeft');
+    d = await b.dump();
+    check(x(d, 'Ice') < iceAt - 0.1, `the left arrow walks the ice character (${iceAt.toFixed(2)} -> ${x(d, 'Ice').toFixed(2)})`);
+    await b.key('keyDown', 'Escape');
+    await sleep(100);
+    await b.key('keyUp', 'Escape');
+    await b.waitForState((s) => shown(s, 'LevelRig/UI/PopPause'), 10, 'the pause panel after Escape');
+    check(true, 'Escape in a level shows the pause panel');
 
     // 5. Two players: D walks the fire character and the right arrow the ice character, together.
     await b.navigate(`${base}/?build=2&players=2&ads=offline`);
