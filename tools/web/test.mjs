@@ -1,7 +1,7 @@
 // The web build in a real browser: node tools/web/test.mjs BASE_URL [OUT_DIR]
 // Checks the splash, easy level 1 won by its solution script, the win kept over a reload
-// (IndexedDB), touch on the on-screen buttons, two-player mode, a damaged save refused cleanly, and
-// screenshots of the splash and the level.
+// (IndexedDB), keyboard and touch on the on-screen buttons, two-player mode, a damaged save refused
+// cleanly, the 16:9 picture on a phone held sideways, a bad page link, and screenshots.
 // On failure prints the page's console and exits 1. Screenshots go to OUT_DIR (default build/web).
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -155,6 +155,32 @@ async function main() {
     d = await started(b, `${base}/?ads=offline`, 'damaged save');
     await b.waitForLine(/settings: .*settings\.json is not valid JSON .*kept aside/, 10, 'damaged save');
     check(d.build === 0, 'a damaged save is kept aside with a clear message and the game starts');
+
+    // 7. A phone held sideways (844 x 390): the game's 16:9 picture fills the height, bars at the sides.
+    await b.page('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 1, mobile: true });
+    await sleep(500);
+    const f1 = (await b.dump()).frame;
+    await b.waitForState((s) => s.frame >= f1 + 20, 10, 'frames after the resize');
+    const phone = await shot(b, 'test-phone.png');
+    const column = (cx) => {
+      let lit = 0;
+      for (let y = 0; y < phone.height; ++y) {
+        const i = (y * phone.width + cx) * 4;
+        if (phone.rgba[i] + phone.rgba[i + 1] + phone.rgba[i + 2] > 30) ++lit;
+      }
+      return lit / phone.height;
+    };
+    const bar = (phone.width - phone.height * 16 / 9) / 2;
+    check(phone.width === 844 && column(Math.floor(bar / 2)) === 0 && column(phone.width - 1 - Math.floor(bar / 2)) === 0 &&
+      column(Math.ceil(bar) + 4) > 0.5 && column(Math.floor(phone.width / 2)) > 0.5,
+      `on a phone held sideways the picture keeps 16:9 with bars of ${bar.toFixed(0)} px at the sides`);
+    await b.page('Emulation.clearDeviceMetricsOverride');
+
+    // 8. A bad page link is refused with the game's message on the page.
+    await b.navigate(`${base}/?build=x`);
+    await b.waitForLine(/--build: expected a whole number/, 30, 'bad link');
+    const shownText = await b.eval("document.getElementById('message').textContent");
+    check(/--build: expected a whole number >= 0, got 'x'/.test(shownText), `a bad page link shows "${shownText}"`);
 
     const errors = b.console.filter((l) => /^page exception|Aborted/.test(l));
     check(errors.length === 0, 'no page exceptions or aborts');
