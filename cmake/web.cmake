@@ -42,7 +42,7 @@ function(ef_web_page target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -sMINIFY_HTML=0 -lidbfs.js
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs}"
-    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_ef_web_dump','_ef_web_headless','_ef_web_image_done']"
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_ef_web_dump','_ef_web_headless','_ef_web_image_done','_ef_web_download','_ef_web_download_state']"
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall','addRunDependency','removeRunDependency']"
     "SHELL:--shell-file ${shell}"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"

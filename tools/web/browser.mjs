@@ -16,7 +16,7 @@ export class Browser {
       `--window-size=${width},${height}`, '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--no-first-run', '--no-default-browser-check', '--disable-background-timer-throttling',
       '--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows',
-      '--autoplay-policy=no-user-gesture-required', 'about:blank',
+      'about:blank',
     ];
     // Chromium refuses to run as root with its sandbox on (CI runs as root).
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');

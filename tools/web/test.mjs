@@ -73,6 +73,39 @@ async function main() {
     let look = pictureIsPlain(await shot(b, 'test-splash.png'));
     check(look.colours > 20 && look.topShare < 0.9, `the splash is drawn (${look.colours} colours, largest ${(100 * look.topShare).toFixed(0)} %)`);
     const before = d.settings[progressKey] ?? 0;
+    // Sound waits for the first gesture, then starts.
+    const audio = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'";
+    const quiet = await b.eval(audio);
+    check(quiet === 'suspended', `before any gesture the sound waits (${quiet})`);
+    await b.key('keyDown', 'ArrowLeft');
+    await b.key('keyUp', 'ArrowLeft');
+    const until = Date.now() + 5000;
+    while ((await b.eval(audio)) !== 'running' && Date.now() < until) await sleep(100);
+    check((await b.eval(audio)) === 'running', 'the first key press starts the sound');
+
+    // Pictures from web addresses: through the browser's fetch, with the desktop's checks.
+    const picture = async (url, maxBytes = 0) => {
+      const id = await b.eval(`ccall('ef_web_download', 'number', ['string', 'number'], [${JSON.stringify(url)}, ${maxBytes}])`);
+      const stop = Date.now() + 15000;
+      for (;;) {
+        const state = await b.eval(`UTF8ToString(_ef_web_download_state(${id}))`);
+        if (state) return state;
+        if (Date.now() > stop) throw new Error(`download of ${url} did not end`);
+        await sleep(100);
+      }
+    };
+    let got = await picture(`${base}/test-splash.png`);
+    check(/^ok \d+ x \d+$/.test(got), `a picture from this site downloads (${got})`);
+    got = await picture(`${base}/none-such.png`);
+    check(got === 'error: the server answered HTTP 404', `a missing picture is refused (${got})`);
+    got = await picture(`${base}/index.js`);
+    check(/^error: not a picture/.test(got), `a file that is not a picture is refused (${got})`);
+    got = await picture(base.replace('127.0.0.1', 'localhost') + '/test-splash.png');
+    check(/^error: cannot fetch it .*allows this page/.test(got), `another site without CORS is refused (${got.slice(0, 60)}...)`);
+    got = await picture(`${base}/index.data`, 100000);
+    check(got === 'error: larger than 100000 bytes', `a file over the size cap is refused (${got})`);
+    got = await picture('file:///etc/passwd');
+    check(got === 'error: only http and https addresses are downloaded', 'a file: address is refused');
 
     // 2. Easy level 1 played by its solution script, to the victory panel.
     d = await started(b, `${base}/?build=2&input=tests/levels/easy_01.txt&ads=offline`, 'easy level 1');

@@ -1,12 +1,16 @@
 // The game in a web page: the browser calls one frame per animation frame (a page never blocks and
 // never quits). Settings live in /saves, the folder the page keeps in IndexedDB. The page also reaches
-// the running game through a few exported functions (its state for the browser test, a headless
-// stretch of play for the frame budget).
+// the running game through a few exported functions: its state and picture downloads for the browser
+// test, a headless stretch of play for the frame budget.
 #include <emscripten.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+
+#include "platform/core/image_download.h"
+#include "platform/core/services.h"
 
 #include "platform/core/world.h"
 #include "platform/run/desktop.h"
@@ -90,4 +94,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE double ef_web_headless(int build, int frames, co
         return -1;
     }
     return ms;
+}
+
+namespace {
+std::map<int, std::shared_ptr<ef::ImageDownload>> pageDownloads;
+}
+
+/// Starts downloading the picture at `url` through the running game's downloads, with a size cap of
+/// `maxBytes` for this one when above 0; returns its number for ef_web_download_state, 0 before the
+/// game runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int ef_web_download(const char* url, double maxBytes) {
+    if (!ef::app || !url) return 0;
+    ef::ImageDownloads& downloads = ef::app->world().services().downloads();
+    ef::DownloadLimits usual = downloads.limits();
+    if (maxBytes > 0) {
+        ef::DownloadLimits capped = usual;
+        capped.maxBytes = static_cast<size_t>(maxBytes);
+        downloads.setLimits(capped);
+    }
+    static int next = 0;
+    pageDownloads[++next] = downloads.start(url);
+    downloads.setLimits(usual);
+    return next;
+}
+
+/// "" while download `id` runs, then "ok <width> x <height>" or "error: <why>".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ef_web_download_state(int id) {
+    static std::string text;
+    auto it = pageDownloads.find(id);
+    if (it == pageDownloads.end()) return "error: no such download";
+    ef::ImageDownload& d = *it->second;
+    if (!d.finished()) return "";
+    text = d.ok() ? "ok " + std::to_string(d.picture().width) + " x " + std::to_string(d.picture().height)
+                  : "error: " + d.error();
+    return text.c_str();
 }
