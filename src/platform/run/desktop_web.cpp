@@ -35,6 +35,9 @@ void step(void*) {
         emscripten_cancel_main_loop();
         std::fprintf(stderr, "emberfrost: the game has stopped after %llu frames\n",
                      static_cast<unsigned long long>(app->framesRun()));
+        const std::string& fatal = app->world().fatalError();
+        if (!fatal.empty())
+            EM_ASM({ if (Module.efFailed) Module.efFailed(UTF8ToString($0)); }, fatal.c_str());
         EM_ASM({ if (Module.efStopped) Module.efStopped(); });
         return;
     }
