@@ -152,8 +152,8 @@ TEST(FrameRate, ACharacterCoversTheSameGroundOnEveryDisplay) {
                           {30, 0.002, false, true}, {60, 0.002, true, true}, {144, 0.002, false, true},
                           {144, 0.045, false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.drawCost * 1000) + " ms a drawn frame" +
-                     (c.page ? ", in a page" : ""));
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.drawCost * 1000) +
+                     " ms a drawn frame" + (c.page ? ", in a page" : ""));
         Outcome out = holdRightForASecond(c.hz, c.drawCost, c.page);
         EXPECT_EQ(out.vsync, c.vsync);
         if (c.page) {

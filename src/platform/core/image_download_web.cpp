@@ -119,12 +119,16 @@ struct ImageFetch {
         const DownloadLimits limits = it->second.limits;
         running().erase(it);
         switch (code) {
-            case kFetched: break;
-            case kTooLarge: return end(*d, false, "larger than " + std::to_string(limits.maxBytes) + " bytes", {});
+            case kFetched:
+                break;
+            case kTooLarge:
+                return end(*d, false, "larger than " + std::to_string(limits.maxBytes) + " bytes", {});
             case kTimedOut:
                 return end(*d, false, "timed out after " + std::to_string(limits.timeoutSeconds) + " s", {});
-            case kCancelled: return end(*d, false, "cancelled", {});
-            case kHttpStatus: return end(*d, false, "the server answered HTTP " + std::to_string(status), {});
+            case kCancelled:
+                return end(*d, false, "cancelled", {});
+            case kHttpStatus:
+                return end(*d, false, "the server answered HTTP " + std::to_string(status), {});
             default:
                 return end(*d, false,
                            "cannot fetch it (" + message +
@@ -134,14 +138,16 @@ struct ImageFetch {
         long w = 0, h = 0;
         if (pngSize(bytes, len, w, h) && (w > limits.maxSide || h > limits.maxSide))
             return end(*d, false,
-                       "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large", {});
+                       "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large",
+                       {});
         Picture picture;
         std::string why;
-        if (!decoder().decode(std::string(bytes, len), picture, why)) return end(*d, false, "not a picture: " + why, {});
+        if (!decoder().decode(std::string(bytes, len), picture, why))
+            return end(*d, false, "not a picture: " + why, {});
         if (picture.width > limits.maxSide || picture.height > limits.maxSide)
             return end(*d, false,
-                       "picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                           " pixels is too large",
+                       "picture of " + std::to_string(picture.width) + " x " +
+                           std::to_string(picture.height) + " pixels is too large",
                        {});
         end(*d, true, {}, std::move(picture));
     }

@@ -37,13 +37,21 @@ void step(void*) {
                      static_cast<unsigned long long>(app->framesRun()));
         const std::string& fatal = app->world().fatalError();
         if (!fatal.empty())
-            EM_ASM({ if (Module.efFailed) Module.efFailed(UTF8ToString($0)); }, fatal.c_str());
-        EM_ASM({ if (Module.efStopped) Module.efStopped(); });
+            EM_ASM(
+                {
+                    if (Module.efFailed) Module.efFailed(UTF8ToString($0));
+                },
+                fatal.c_str());
+        EM_ASM({
+            if (Module.efStopped) Module.efStopped();
+        });
         return;
     }
     if (!drawnOnce && app->framesRun() > before) {
         drawnOnce = true;
-        EM_ASM({ if (Module.efFirstFrame) Module.efFirstFrame(); });
+        EM_ASM({
+            if (Module.efFirstFrame) Module.efFirstFrame();
+        });
     }
 }
 
@@ -58,7 +66,11 @@ int runDesktop(const RunOptions& given) {
     app->setReturnWhenIdle(true);
     if (std::string error = app->start(options); !error.empty()) {
         std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
-        EM_ASM({ if (Module.efFailed) Module.efFailed(UTF8ToString($0)); }, error.c_str());
+        EM_ASM(
+            {
+                if (Module.efFailed) Module.efFailed(UTF8ToString($0));
+            },
+            error.c_str());
         return 1;
     }
     std::printf("emberfrost: running in the page\n");
@@ -72,8 +84,9 @@ int runDesktop(const RunOptions& given) {
 /// The running world as the headless dump (compact JSON), for the browser test; "" before start.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ef_web_dump() {
     static std::string text;
-    text = ef::app ? ef::makeDump(ef::app->world()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                   : std::string();
+    text = ef::app
+               ? ef::makeDump(ef::app->world()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+               : std::string();
     return text.c_str();
 }
 

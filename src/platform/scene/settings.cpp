@@ -215,7 +215,9 @@ bool Settings::flush() {
     changed_ = false;
 #ifdef __EMSCRIPTEN__
     // The page copies the saves folder into the browser's storage (IndexedDB).
-    EM_ASM({ if (Module.efSaved) Module.efSaved(); });
+    EM_ASM({
+        if (Module.efSaved) Module.efSaved();
+    });
 #endif
     return true;
 }
