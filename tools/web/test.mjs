@@ -83,6 +83,16 @@ async function main() {
     while ((await b.eval(audio)) !== 'running' && Date.now() < until) await sleep(100);
     check((await b.eval(audio)) === 'running', 'the first key press starts the sound');
 
+    // The mouse: a click on Start opens the menu.
+    const sbox = await gameBox(b);
+    const start = { x: sbox.x + 640 * sbox.scale, y: sbox.y + 508 * sbox.scale };
+    await b.page('Input.dispatchMouseEvent', { type: 'mouseMoved', ...start });
+    await b.page('Input.dispatchMouseEvent', { type: 'mousePressed', button: 'left', clickCount: 1, ...start });
+    await sleep(100);
+    await b.page('Input.dispatchMouseEvent', { type: 'mouseReleased', button: 'left', clickCount: 1, ...start });
+    d = await b.waitForState((s) => s.build === 1, 15, 'the menu after a click on Start');
+    check(true, `a click on Start opens the menu (scene ${d.scene})`);
+
     // Pictures from web addresses: through the browser's fetch, with the desktop's checks.
     const picture = async (url, maxBytes = 0) => {
       const id = await b.eval(`ccall('ef_web_download', 'number', ['string', 'number'], [${JSON.stringify(url)}, ${maxBytes}])`);
