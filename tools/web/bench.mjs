@@ -13,7 +13,9 @@ import { Browser } from './browser.mjs';
 const [base, native] = [process.argv[2].replace(/\/$/, ''), process.argv[3]];
 const dir = process.argv[4] || 'build/web';
 const script = 'tests/levels/easy_01.txt';
-const frames = 1200;
+// Long enough that a start-up's jitter is small beside the frames (the script wins by frame 1230; the
+// rest are the level behind its victory panel).
+const frames = 6000;
 let over = 0;
 
 function line(what, value, budget, unit, ok) {
@@ -41,8 +43,9 @@ function nativeRun(n) {
   if (r.status !== 0) throw new Error(`${native} failed (${r.status})`);
   return Number(process.hrtime.bigint() - t0) / 1e6;
 }
-const nativeMs = [];
-for (let i = 0; i < 5; ++i) nativeMs.push((nativeRun(frames) - nativeRun(0)) / frames);
+// The fastest of 15 runs each side: a process start's jitter is as large as the frames' time.
+const fastest = (n) => Math.min(...Array.from({ length: 15 }, () => nativeRun(n)));
+const nativeFrame = (fastest(frames) - fastest(0)) / frames;
 
 const b = await Browser.open();
 try {
@@ -58,14 +61,16 @@ try {
   await b.waitForLine(/running in the page/, 60, 'page');
   const pageMs = [];
   const call = (n) => b.eval(`ccall('ef_web_headless', 'number', ['number', 'number', 'string'], [2, ${n}, '${script}'])`);
-  for (let i = 0; i < 5; ++i) {
+  // The first runs are slow while the browser compiles the hot code again with its optimising tier;
+  // the steady frame is the median of the runs after those.
+  for (let i = 0; i < 8; ++i) {
     const full = await call(frames), none = await call(0);
     if (full < 0 || none < 0) throw new Error('the headless run in the page failed: ' + b.console.join('\n'));
-    pageMs.push((full - none) / frames);
+    if (i >= 3) pageMs.push((full - none) / frames);
   }
-  const n = median(nativeMs), p = median(pageMs);
-  console.log(`     native headless level frame ${n.toFixed(3).padStart(12)} ms`);
-  console.log(`     page (wasm) level frame     ${p.toFixed(3).padStart(12)} ms`);
+  const n = nativeFrame, p = median(pageMs);
+  console.log(`     native headless level frame ${(n * 1000).toFixed(2).padStart(12)} us`);
+  console.log(`     page (wasm) level frame     ${(p * 1000).toFixed(2).padStart(12)} us`);
   line('page frame / native frame', (p / n).toFixed(2), '2', 'x', p <= 2 * n);
 } finally {
   await b.close();
