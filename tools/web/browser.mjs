@@ -48,6 +48,7 @@ export class Browser {
       }
     });
     const { targetId } = await b.send('Target.createTarget', { url: 'about:blank' });
+    b.target = targetId;
     b.session = (await b.send('Target.attachToTarget', { targetId, flatten: true })).sessionId;
     await b.page('Runtime.enable');
     await b.page('Page.enable');

@@ -147,6 +147,30 @@ async function main() {
     const f0 = (await b.dump()).frame;
     d = await b.waitForState((s) => s.frame >= f0 + 10, 10, 'menu after the back key');
     check(!shown(d, 'UI/PopExitGame') && !!object(d, 'UI/PopExitGame'), 'the back key on the menu offers no quitting');
+    // The store link (Rate us, five stars) opens in a new tab.
+    const mbox = await gameBox(b);
+    const click = async (rx, ry) => {
+      const p = { x: mbox.x + rx * mbox.scale, y: mbox.y + ry * mbox.scale };
+      await b.page('Input.dispatchMouseEvent', { type: 'mouseMoved', ...p });
+      await b.page('Input.dispatchMouseEvent', { type: 'mousePressed', button: 'left', clickCount: 1, ...p });
+      await sleep(100);
+      await b.page('Input.dispatchMouseEvent', { type: 'mouseReleased', button: 'left', clickCount: 1, ...p });
+    };
+    await click(640, 510);  // Rate us
+    await b.waitForState((s) => shown(s, 'UI/PopRate'), 10, 'the rating panel');
+    await click(860, 398);  // the fifth star
+    const store = await b.waitForLine(/^store link: /, 10, 'the store link');
+    const storeUrl = store.replace('store link: ', '');
+    const tabUntil = Date.now() + 10000;
+    let tab = null;
+    while (!tab && Date.now() < tabUntil) {
+      tab = (await b.send('Target.getTargets')).targetInfos.find((t) => t.type === 'page' && t.url === storeUrl);
+      if (!tab) await sleep(200);
+    }
+    check(!!tab, `the store link opens in a new tab (${storeUrl})`);
+    // Back to the game's tab (a tab in the background draws no frames).
+    await b.send('Target.closeTarget', { targetId: tab.targetId });
+    await b.send('Target.activateTarget', { targetId: b.target });
 
     // 4. Touch: holding the on-screen right button walks the character under control.
     d = await started(b, `${base}/?build=2&ads=offline`, 'touch');
