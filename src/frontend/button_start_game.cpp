@@ -134,9 +134,10 @@ void buttonStartGame::backKey() {
         // The options panel answers the back key itself (it closes).
         if (optionsPanel::tookBackKey()) return;
         if (Bg) {
+            // Where the game cannot quit (a web page) there is nothing to confirm.
             if (isShown(popExitGame))
                 world().services().quit();
-            else
+            else if (ef::Services::canQuit())
                 setShown(popExitGame, true);
         } else {
             closePanels();

@@ -1,6 +1,7 @@
 // The same game at every display rate: the window runs the game's frames at 60 a second on displays
 // of 30, 60 and 144 Hz and on a machine too slow to draw every frame, so a character held to the right
-// for a second covers the same ground everywhere. The display and its clock are simulated.
+// for a second covers the same ground everywhere. The display and its clock are simulated. So is a web
+// page, which calls the loop once per refresh and must never be made to wait.
 #include <gtest/gtest.h>
 
 #include "test_env.h"
@@ -30,14 +31,25 @@ constexpr const char* kVideoDriver = testenv::kWindowVideoDriver;
 struct FakeDisplay {
     int hz = 60;
     double drawCost = 0;
+    bool page = false;  // the loop returns when no frame is due; the page calls it each refresh
     double t = 0;
+    int sleeps = 0;
     const ef::DesktopApp* app = nullptr;
     ef::FrameClock clock() {
-        return {[this] { return t; }, [this](double s) { t += s + 0.0003; },
+        return {[this] { return t; },
+                [this](double s) {
+                    ++sleeps;
+                    t += s + 0.0003;
+                },
                 [this] {
                     t += drawCost;
-                    if (app && app->vsync()) t = std::ceil(t * hz - 1e-9) / hz;
+                    if (!page && app && app->vsync()) t = std::ceil(t * hz - 1e-9) / hz;
                 }};
+    }
+    /// One turn of the loop; in a page the next turn comes at the next refresh.
+    void step(ef::DesktopApp& a) {
+        a.frame();
+        if (page) t = std::floor(t * hz + 1e-9 + 1) / hz;
     }
 };
 
@@ -70,10 +82,11 @@ struct Outcome {
     double distance = 0;
     double gameFramesPerSecond = 0;
     bool vsync = false;
+    int sleeps = 0;
 };
 
 // Holds right for one second of the display's clock and measures how far the character went.
-Outcome holdRightForASecond(int hz, double drawCost) {
+Outcome holdRightForASecond(int hz, double drawCost, bool page) {
     setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     chartest::resetPlayFlags();
@@ -89,12 +102,14 @@ Outcome holdRightForASecond(int hz, double drawCost) {
     FakeDisplay display;
     display.hz = hz;
     display.drawCost = drawCost;
+    display.page = page;
     Outcome out;
     {
         ef::DesktopApp app;
         display.app = &app;
         app.setClock(display.clock());
         app.setDisplayRate(hz);
+        app.setReturnWhenIdle(page);
         std::string error = app.start(o);
         EXPECT_EQ(error, "");
         if (!error.empty() || !app.world().find("Fire")) {
@@ -105,18 +120,19 @@ Outcome holdRightForASecond(int hz, double drawCost) {
         // Found once: standing on the floor makes the character its child.
         ef::GameObject* fire = app.world().find("Fire");
         auto x = [&] { return fire->position().x; };
-        while (display.t < 0.5) app.frame();  // lands and settles
+        while (display.t < 0.5) display.step(app);  // lands and settles
         double t0 = display.t;
         uint64_t f0 = app.world().frameCount();
         float x0 = x();
         pushKey(SDLK_RIGHT, true);
-        while (display.t < t0 + 1) app.frame();
+        while (display.t < t0 + 1) display.step(app);
         pushKey(SDLK_RIGHT, false);
         double t1 = display.t;
         uint64_t f1 = app.world().frameCount();
-        while (display.t < t1 + 0.25) app.frame();
+        while (display.t < t1 + 0.25) display.step(app);
         out.distance = x() - x0;
         out.gameFramesPerSecond = static_cast<double>(f1 - f0) / (t1 - t0);
+        out.sleeps = display.sleeps;
     }
     fs::remove_all(dir);
     return out;
@@ -127,14 +143,22 @@ TEST(FrameRate, ACharacterCoversTheSameGroundOnEveryDisplay) {
         int hz;
         double drawCost;
         bool vsync;
+        bool page = false;
     };
     const Case cases[] = {{30, 0.002, false}, {60, 0.002, true}, {144, 0.002, false},
                           // Too slow to draw every frame: drawn frames are dropped, game frames never.
-                          {144, 0.045, false}, {60, 0.030, true}};
+                          {144, 0.045, false}, {60, 0.030, true},
+                          // In a page: called once per refresh, never sleeping, same game.
+                          {30, 0.002, false, true}, {60, 0.002, true, true}, {144, 0.002, false, true},
+                          {144, 0.045, false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.drawCost * 1000) + " ms a drawn frame");
-        Outcome out = holdRightForASecond(c.hz, c.drawCost);
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + std::to_string(c.drawCost * 1000) +
+                     " ms a drawn frame" + (c.page ? ", in a page" : ""));
+        Outcome out = holdRightForASecond(c.hz, c.drawCost, c.page);
         EXPECT_EQ(out.vsync, c.vsync);
+        if (c.page) {
+            EXPECT_EQ(out.sleeps, 0);
+        }
         // 60 game frames a second of the display's clock; the hold is seen to within one loop.
         double loop = std::max(1.0 / 60, c.drawCost) + 1.0 / 60;
         EXPECT_NEAR(out.gameFramesPerSecond, 60, 60 * loop);

@@ -68,6 +68,7 @@ class ImageDownload {
 
   private:
     friend class ImageDownloads;
+    friend struct ImageFetch;  // the web build's browser fetch
     // Worker side, under mutex_ until `ended_` is set.
     std::mutex mutex_;
     std::atomic<bool> ended_{false};

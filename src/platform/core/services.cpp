@@ -1,5 +1,8 @@
 #include "platform/core/services.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -84,6 +87,11 @@ bool Services::openUrl(const std::string& url) {
     }
     opened_.push_back(url);
     if (!realOpen_) return true;
+#ifdef __EMSCRIPTEN__
+    // In a page the browser opens it in a new tab, cut off from this one.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+#else
     reapChildren();
     // The address is one argument of xdg-open, started directly: no shell ever parses it.
     std::string prog = "xdg-open";
@@ -97,6 +105,7 @@ bool Services::openUrl(const std::string& url) {
     }
     children_.push_back(pid);
     return true;
+#endif
 }
 
 std::string Services::packageId() const {

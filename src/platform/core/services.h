@@ -54,6 +54,14 @@ class Services {
     void quit() { quitRequested_ = true; }
     /// quit was asked for.
     bool quitRequested() const { return quitRequested_; }
+    /// Whether the application can quit at all (a web page cannot, so it offers no way to).
+    static constexpr bool canQuit() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
 
   private:
     void reapChildren();

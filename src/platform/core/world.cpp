@@ -20,6 +20,7 @@
 namespace ef {
 
 World::World(WorldOptions options) : options_(std::move(options)) {
+    log_.setEcho(options_.logEcho);
     scheduler_ = std::make_unique<Scheduler>(time_);
     physics_ = std::make_unique<Physics>(*this);
     input_ = std::make_unique<Input>();

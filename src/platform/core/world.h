@@ -42,6 +42,9 @@ struct WorldOptions {
     std::string sceneListPath;
     /// Players at this machine asked for on the command line (--players); 0 when not asked.
     int players = 0;
+    /// Log lines printed to stderr from the start, so what the world reports while it comes up (a
+    /// damaged settings file kept aside) reaches the terminal too.
+    Log::Echo logEcho = Log::Echo::Nothing;
 };
 
 class World {

@@ -1,6 +1,9 @@
 #include "platform/scene/settings.h"
 
 #include <dirent.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -350,6 +353,12 @@ bool Settings::flush() {
     if (!synced) return fail("cannot sync the folder " + folder);
     changed_ = false;
     touched_.clear();
+#ifdef __EMSCRIPTEN__
+    // The page copies the saves folder into the browser's storage (IndexedDB).
+    EM_ASM({
+        if (Module.efSaved) Module.efSaved();
+    });
+#endif
     return true;
 }
 

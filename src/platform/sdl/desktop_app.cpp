@@ -133,9 +133,13 @@ std::string DesktopApp::start(const RunOptions& options) {
     // The looks paint ahead on a few worker threads while the window, the world and the scene come
     // up; the first frame paints any they have not reached.
     auto painting = std::make_shared<LookPainting>();
+#ifdef __EMSCRIPTEN__
+    painting->start(0);  // no threads in a page: each look is painted where it is first drawn
+#else
     painting->start(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
     // The window's icon (title bar, task switcher) is the installed one, painted meanwhile.
     icon_ = std::async(std::launch::async, [] { return paintAppIcon(kWindowIconSize).argb(); });
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -171,11 +175,11 @@ std::string DesktopApp::start(const RunOptions& options) {
     wo.players = options.players;
     wo.settingsPath = settingsPathFor(options);
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
+    // The terminal shows warnings (the save path among them, and what the world reported while
+    // coming up); the game's own lines stay in the log (and the dump) unless asked for.
+    wo.logEcho = options.verbose ? Log::Echo::Everything : Log::Echo::Warnings;
     world_ = std::make_unique<World>(wo);
     world_->services().setFullscreen(fullscreen_);
-    // The terminal shows warnings (the save path among them); the game's own lines stay in the log
-    // (and the dump) unless asked for.
-    world_->log().setEcho(options.verbose ? Log::Echo::Everything : Log::Echo::Warnings);
     world_->log().warn(wo.settingsPath.empty() ? "settings: no user data folder (HOME is empty or not an absolute "
                                                           "path); progress is kept in memory and not saved"
                                                 : "settings: " + wo.settingsPath);
@@ -281,6 +285,7 @@ bool DesktopApp::frame() {
     for (;;) {
         double now = clock_.now();
         if ((due = pacer_.take(now)) > 0) break;
+        if (returnWhenIdle_) return true;
         clock_.sleep(pacer_.untilNext(now));
     }
     if (options_.frames)

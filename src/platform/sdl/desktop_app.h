@@ -43,10 +43,14 @@ class DesktopApp {
         displayGiven_ = true;
     }
 
+    /// frame() returns at once when no game frame is due instead of sleeping until one is (a web page
+    /// calls it once per animation frame and must not block).
+    void setReturnWhenIdle(bool on) { returnWhenIdle_ = on; }
+
     /// Opens the window, renderer and sound, makes the world and loads the first scene. Returns an
     /// error text, empty on success.
     std::string start(const RunOptions& options);
-    /// Waits until a game frame is due, pumps events, runs the frames due (each 1/60 s, see
+    /// Waits until a game frame is due (or returns true at once, see setReturnWhenIdle), pumps events, runs the frames due (each 1/60 s, see
     /// FramePacer), draws the last of them and presents it. False once the game should end.
     bool frame();
     /// Presents with vsync (the display runs at 60 Hz); otherwise the loop paces itself.
@@ -96,6 +100,7 @@ class DesktopApp {
     /// The window icon's pixels, painted on a worker; set on the window once ready, after a present,
     /// so it never holds up the first frame.
     std::future<std::vector<uint32_t>> icon_;
+    bool returnWhenIdle_ = false;
 };
 
 }  // namespace ef

@@ -57,8 +57,13 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& warning,
     Mix_QuerySpec(&b->rate_, &b->format_, &b->outChannels_);
     Mix_AllocateChannels(kChannels);
     // Synthesis runs beside the rest of start-up (the looks painting, the scene loading).
+#ifdef __EMSCRIPTEN__
+    const auto policy = std::launch::deferred;  // no threads in a page: made when first played
+#else
+    const auto policy = std::launch::async;
+#endif
     for (const std::string& name : soundNames())
-        b->samples_[name] = std::async(std::launch::async, synthesize, name, b->rate_).share();
+        b->samples_[name] = std::async(policy, synthesize, name, b->rate_).share();
     return b;
 }
 

@@ -110,6 +110,28 @@ TEST(SdlDesktop, QuitHidesTheWindowAtOnceAndTheDumpIsWrittenAtExit) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SdlDesktop, ShowsWhatTheWorldLoggedWhileComingUp) {
+    setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto dir = std::filesystem::temp_directory_path() / ("ef_sdl_desktop_log_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "empty.json") << R"({"objects": []})";
+    std::ofstream(dir / "settings.json") << R"({"saveEasyModeScence": 2,)";  // cut short
+    ef::RunOptions o;
+    o.assetRoot = dir.string();
+    o.scenePath = "scenes/empty.json";
+    o.mute = true;
+    o.settingsPath = (dir / "settings.json").string();
+    testing::internal::CaptureStderr();
+    {
+        ef::DesktopApp app;
+        EXPECT_EQ(app.start(o), "");
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("settings.json is not valid JSON"), std::string::npos) << err;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SdlDesktop, RefusesAnUnknownAdModeAndAMissingScene) {
     setenv("SDL_VIDEODRIVER", kVideoDriver, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
