@@ -7,6 +7,8 @@
 #include "platform/run/desktop.h"
 #include "platform/run/headless.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/tiled/tiled_export.h"
+#include "play/level_check.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,6 +28,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
         return 1;
     }
+    if (options.exportTiled) {
+        if (error = ef::tiled::writeTiledKit(options.assetRoot); !error.empty()) {
+            std::fprintf(stderr, "emberfrost: --export-tiled: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("wrote %s/emberfrost.tiled-project and %s/templates/\n", options.assetRoot.c_str(),
+                    options.assetRoot.c_str());
+        return 0;
+    }
+    if (!options.checkLevel.empty()) return levelcheck::run(options);
     if (!options.headless) return ef::runDesktop(options);
     int code = ef::runHeadless(options, error, ef::renderScreenshot);
     if (code != 0) std::fprintf(stderr, "emberfrost: %s\n", error.c_str());

@@ -147,6 +147,7 @@ Outcome play(const Level& level, const std::string& script, const std::string& s
 
     ef::WorldOptions wo;
     wo.assetRoot = level.assetRoot;
+    wo.packRoot = level.packRoot;
     auto world = std::make_unique<ef::World>(wo);
     world->setAds(ads.get());
     ads->attach(world.get());

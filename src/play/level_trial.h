@@ -21,6 +21,8 @@ struct Level {
     int build = -1;
     /// Scene path relative to the asset root (levels/easy_01.tmj), or empty.
     std::string scene;
+    /// A level pack's folder, seen as levels/ (ef::WorldOptions::packRoot); empty for none.
+    std::string packRoot = {};
 };
 
 /// What a play came to.

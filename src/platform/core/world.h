@@ -38,6 +38,9 @@ struct WorldOptions {
     std::string settingsPath;
     /// Folder that scene, prefab and level paths are relative to.
     std::string assetRoot = "assets";
+    /// A level pack's folder, seen as the asset root's "levels/" (the shipped levels hidden, the
+    /// level kit levels/rig.json still the shipped one); empty for none. Checked by the pack reader.
+    std::string packRoot;
     /// Scene list (build numbers and names); empty uses <assetRoot>/scenes/build.json when present.
     std::string sceneListPath;
 };

@@ -24,6 +24,12 @@ struct RunOptions {
     bool mute = false;               // --mute
     std::string ads = "normal";      // --ads offline|instant|normal|flaky
     std::string assetRoot;           // --assets DIR (default: the build's assets folder)
+    bool watch = false;              // --watch (window, with --scene): reload the map when it changes
+    std::string packPath;            // --pack PATH: play a level pack from its folder
+    // Level-kit commands, which run no game and exit.
+    bool exportTiled = false;        // --export-tiled: write the Tiled project and templates
+    std::string checkLevel;          // --check-level MAP
+    std::string solution;            // --solution SCRIPT (with --check-level)
 };
 
 }  // namespace ef
