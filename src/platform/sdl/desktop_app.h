@@ -18,6 +18,7 @@ namespace ef {
 class World;
 class SimulatedAdNetwork;
 class SdlRenderer;
+class SceneWatch;
 
 /// Where the settings file lives when none is given: "<data folder>/emberfrost/settings.json", the
 /// data folder being $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share. Empty (keep
@@ -52,6 +53,8 @@ class DesktopApp {
     std::string screenshot(const std::string& path);
 
     World& world() { return *world_; }
+    /// The live reload of --watch, or nullptr.
+    SceneWatch* watch() { return watch_.get(); }
     uint64_t framesRun() const { return frames_; }
 
   private:
@@ -59,6 +62,8 @@ class DesktopApp {
     void displayChanged();
     /// Runs one game frame (drawn or not), fed by the input script and seen by the recorder.
     void runGameFrame(bool draw);
+    /// Over the frame drawn: why the watched file does not load, while it does not.
+    void drawWatchError();
 
     RunOptions options_;
     SDL_Window* window_ = nullptr;
@@ -77,6 +82,7 @@ class DesktopApp {
     int displayHz_ = -1;  // -1: ask SDL
     bool displayGiven_ = false;
     std::unique_ptr<InputScriptPlayer> script_;
+    std::unique_ptr<SceneWatch> watch_;
     InputRecorder recorder_;
     uint64_t frames_ = 0;
     bool quit_ = false;
