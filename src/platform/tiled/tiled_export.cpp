@@ -188,8 +188,11 @@ struct Exporter {
     void componentsXml(std::string& out, const GameObject& root) {
         std::function<void(const GameObject&, const std::string&)> visit = [&](const GameObject& o,
                                                                                const std::string& path) {
+            std::set<std::string> named;
             for (auto& c : o.components()) {
                 const ClassInfo& cls = c->classInfo();
+                // A property names a component by its class: only the first of a class is reachable.
+                if (!named.insert(cls.name).second) continue;
                 std::unique_ptr<Component> fresh = cls.make();
                 std::string body;
                 bool hasMembers = false;

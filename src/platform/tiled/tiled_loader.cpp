@@ -296,7 +296,11 @@ Properties LevelBuilder::expandClassProperties(const Properties& in, const std::
                                    ? Registry::instance().find(last)
                                    : nullptr;
         if (!cls) {
-            out.push_back(p);
+            // An empty class property saved by a Tiled that had not the project open: it cannot know
+            // the class and writes an empty text. It sets nothing, as the empty class property would.
+            bool emptyClass = p.type == "string" && p.value == "" && last.find('.') == std::string::npos &&
+                              Registry::instance().find(last);
+            if (!emptyClass) out.push_back(p);
             continue;
         }
         // A component's class property: each member Tiled saved sets the field of its name.

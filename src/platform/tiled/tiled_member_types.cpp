@@ -87,12 +87,16 @@ nlohmann::ordered_json tiledColor(const nlohmann::ordered_json& engine) {
             if (engine[i].is_number()) c[i] = engine[i].get<float>();
     } else if (engine.is_string()) {
         std::string s = engine.get<std::string>();
-        if (s.size() == 7) return "#ff" + s.substr(1);
+        if (s.size() == 7) return s;
         if (s.size() == 9) return "#" + s.substr(7) + s.substr(1, 6);
     }
     auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
     char buf[16];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", byte(c[3]), byte(c[0]), byte(c[1]), byte(c[2]));
+    // Opaque colours without their alpha, as Tiled itself writes them.
+    if (byte(c[3]) == 255)
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c[0]), byte(c[1]), byte(c[2]));
+    else
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", byte(c[3]), byte(c[0]), byte(c[1]), byte(c[2]));
     return std::string(buf);
 }
 
