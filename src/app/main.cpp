@@ -9,6 +9,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/tiled/tiled_export.h"
 #include "play/level_check.h"
+#include "play/level_pack.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -38,6 +39,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.checkLevel.empty()) return levelcheck::run(options);
+    if (!options.packPath.empty()) {
+        // The pack's first level; its next buttons lead through the rest.
+        packs::Pack pack = packs::readPack(options.packPath, options.assetRoot, true);
+        if (error = packs::begin(pack, 0); !error.empty()) {
+            std::fprintf(stderr, "emberfrost: --pack: %s\n", error.c_str());
+            return 1;
+        }
+        options.packRoot = pack.folder;
+        options.scenePath = "levels/" + pack.levels.front().map;
+    }
     if (!options.headless) return ef::runDesktop(options);
     int code = ef::runHeadless(options, error, ef::renderScreenshot);
     if (code != 0) std::fprintf(stderr, "emberfrost: %s\n", error.c_str());

@@ -14,6 +14,7 @@
 #include "platform/scene/settings.h"
 #include "platform/ui/ui_widgets.h"
 #include "platform/core/world.h"
+#include "play/level_pack.h"
 #include "play/progress.h"
 
 EF_COMPONENT(InputManager);
@@ -169,7 +170,10 @@ void InputManager::checkWin() {
     if (door && door->openFire) win = true;
     if (!win || isCalWin) return;
     // Without the menu's keys nothing is stored and no victory follows; tried again next frame.
-    if (!progress::storeWin(world().settings(), world().scenes().currentBuild())) return;
+    if (packs::playing(world()))
+        packs::storeWin(world());  // a pack keeps its progress under keys of its own
+    else if (!progress::storeWin(world().settings(), world().scenes().currentBuild()))
+        return;
     isCalWin = true;
     startRoutine(victory());
 }
@@ -275,15 +279,30 @@ void InputManager::leaveTo(const std::string& sceneName) {
     world().time().setClockRate(1);
 }
 
+void InputManager::leaveInPack(int level) {
+    click();
+    if (level < 0 || !packs::play(world(), packs::currentPack(), level).empty()) {
+        packs::stop(world());
+        world().scenes().load(std::string(progress::kMenuName));
+    }
+    world().time().setClockRate(1);
+}
+
 void InputManager::btnReplay() {
+    if (packs::playing(world())) return leaveInPack(packs::currentLevel());
     leaveBy(world().scenes().currentBuild());
 }
 
 void InputManager::btnHome() {
+    if (packs::playing(world())) return leaveInPack(-1);
     leaveTo(std::string(progress::kMenuName));
 }
 
 void InputManager::btnNext() {
+    if (packs::playing(world())) {
+        int next = packs::currentLevel() + 1;
+        return leaveInPack(next < static_cast<int>(packs::currentPack().levels.size()) ? next : -1);
+    }
     progress::Next next = progress::nextLevel(world().settings(), world().scenes().currentBuild());
     if (next.ratingGate) inGame = true;
     // Past the last level the build holds, next goes home to the menu.

@@ -132,6 +132,8 @@ class World {
     Renderer* renderer() const { return renderer_; }
     void setRenderer(Renderer* r) { renderer_ = r; }
     const WorldOptions& options() const { return options_; }
+    /// Sees a level pack's folder as levels/ from now on (WorldOptions::packRoot); empty for none.
+    void setPackRoot(std::string folder) { options_.packRoot = std::move(folder); }
     /// Resolves a path relative to the asset root.
     std::string assetPath(const std::string& relative) const;
 

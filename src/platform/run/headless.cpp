@@ -58,6 +58,7 @@ int runHeadless(const RunOptions& options, std::string& error, const ScreenshotW
     wo.seed = options.seed;
     wo.settingsPath = options.settingsPath;
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
+    wo.packRoot = options.packRoot;
     World world(wo);
     world.setAds(ads.get());
     // Attached, so a full-screen ad blocks the UI as it does in the window; detached on every way out,

@@ -26,6 +26,7 @@ struct RunOptions {
     std::string assetRoot;           // --assets DIR (default: the build's assets folder)
     bool watch = false;              // --watch (window, with --scene): reload the map when it changes
     std::string packPath;            // --pack PATH: play a level pack from its folder
+    std::string packRoot;            // the pack folder the app resolved from --pack (seen as levels/)
     // Level-kit commands, which run no game and exit.
     bool exportTiled = false;        // --export-tiled: write the Tiled project and templates
     std::string checkLevel;          // --check-level MAP

@@ -160,6 +160,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     wo.seed = options.seed;
     wo.settingsPath = settingsPathFor(options);
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
+    wo.packRoot = options.packRoot;
     world_ = std::make_unique<World>(wo);
     world_->log().setEcho(true);
     world_->log().write(wo.settingsPath.empty() ? "settings: no user data folder; progress is kept in memory"
