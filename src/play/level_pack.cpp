@@ -30,7 +30,7 @@ std::string checkFolder(const fs::path& folder) {
     if (ec) return "cannot read the folder (" + ec.message() + ")";
     for (; it != end; it.increment(ec)) {
         if (ec) return "cannot read the folder (" + ec.message() + ")";
-        std::string rel = fs::relative(it->path(), folder, ec).generic_string();
+        std::string rel = it->path().lexically_relative(folder).generic_string();
         auto st = it->symlink_status(ec);
         if (fs::is_symlink(st)) return rel + ": symbolic links are refused (a pack holds its own files)";
         if (fs::is_directory(st)) continue;
