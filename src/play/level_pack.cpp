@@ -195,6 +195,18 @@ int firstToPlay(const ef::Settings& settings, const Pack& pack) {
     return std::min(wonCount(settings, pack), static_cast<int>(pack.levels.size()) - 1);
 }
 
+int firstToPlay(const std::string& settingsPath, const Pack& pack) {
+    std::string body, problem;
+    if (settingsPath.empty() || pack.levels.empty() ||
+        ef::readTextFile(settingsPath, body, problem) != ef::ReadFault::None)
+        return 0;
+    json doc = json::parse(body, nullptr, false);
+    auto it = doc.is_object() ? doc.find(progressKey(pack)) : doc.end();
+    if (it == doc.end() || !it->is_number_integer()) return 0;
+    int won = std::clamp(it->get<int>(), 0, static_cast<int>(pack.levels.size()));
+    return std::min(won, static_cast<int>(pack.levels.size()) - 1);
+}
+
 std::string play(ef::World& world, const Pack& pack, int level, bool now) {
     if (std::string err = begin(pack, level); !err.empty()) return err;
     const PackLevel& l = pack.levels[static_cast<size_t>(level)];

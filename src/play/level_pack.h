@@ -80,6 +80,9 @@ std::string play(ef::World& world, const Pack& pack, int level, bool now = false
 std::string begin(const Pack& pack, int level);
 /// The level --pack starts with: the first one not yet won (the last when all are).
 int firstToPlay(const ef::Settings& settings, const Pack& pack);
+/// firstToPlay() by the settings file at `settingsPath`, read without touching it (a missing or
+/// unreadable file: the first level).
+int firstToPlay(const std::string& settingsPath, const Pack& pack);
 /// Whether `world` is playing a pack level.
 bool playing(const ef::World& world);
 /// The pack and level `world` plays (only while playing()).

@@ -150,6 +150,8 @@ TEST(LevelPacks, ProgressIsKeptPerPackAcrossARestart) {
     EXPECT_EQ(packs::wonCount(store, other), 0);
     EXPECT_FALSE(packs::unlocked(store, other, 1));
     EXPECT_EQ(packs::firstToPlay(store, example), 1);
+    EXPECT_EQ(packs::firstToPlay(settings.string(), example), 1) << "--pack goes on where the player stopped";
+    EXPECT_EQ(packs::firstToPlay(settings.string(), other), 0);
     // The tracks' own keys are as a first start leaves them.
     EXPECT_EQ(store.getInt("saveEasyModeScence"), 1);
     EXPECT_EQ(store.getInt("saveNormalModeScence"), 100);
