@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "play/level_rating.h"
 #include "play/shortcut_guard.h"
 
 namespace {
@@ -180,6 +181,22 @@ TEST_F(Corridor, TracedPlayTellsWhoIsUnderControlAndHowFarEachWalked) {
     EXPECT_NEAR(o.iceRoute, 10.0f, 1.0f);
     EXPECT_NEAR(o.fireRoute, 11.0f, 1.0f);
     EXPECT_EQ(o.togetherSteps, 0);
+}
+
+TEST_F(Corridor, RatingCountsNoHandOverWhereNoSwapIsNeeded) {
+    // The fire character pushes the ice character along; without a swap the held key carries on to
+    // the fire character at the door. The last swap comes after the win.
+    const char* solution =
+        "1 key down tab\n4 key up tab\n10 key down right\n150 key up right\n"
+        "160 key down tab\n164 key up tab\n170 key down right\n600 key up right\n"
+        "700 key down tab\n704 key up tab\n";
+    rating::Rating r = rating::rateLevel(level(), solution, "corridor.txt", 10);
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.swaps, 3);
+    EXPECT_EQ(r.handOvers, 0);
+    EXPECT_EQ(r.together, 0);
+    EXPECT_DOUBLE_EQ(r.tolerance, 1.0) << "nothing in the corridor asks for timing";
+    EXPECT_EQ(r.frames, 704);
 }
 
 }  // namespace
