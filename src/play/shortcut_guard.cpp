@@ -269,7 +269,7 @@ int swapCount(const Timeline& keys) {
 }
 
 Report guardLevel(const trial::Level& level, const std::string& solution, const std::string& solutionName,
-                  uint64_t seed) {
+                  uint64_t seed, int stride) {
     Report report;
     Timeline keys;
     if (report.error = parseTimeline(solution, solutionName, keys); !report.error.empty()) return report;
@@ -285,8 +285,10 @@ Report guardLevel(const trial::Level& level, const std::string& solution, const 
                        (played.died ? " (a character dies at frame " + std::to_string(played.frames) + ")" : "");
         return report;
     }
-    auto tryAll = [&](const std::vector<Script>& scripts, uint64_t length, std::vector<Script>& winners) {
-        for (const Script& s : scripts) {
+    auto tryAll = [&](const std::vector<Script>& scripts, uint64_t length, std::vector<Script>& winners,
+                      size_t step = 1) {
+        for (size_t i = 0; i < scripts.size(); i += step) {
+            const Script& s = scripts[i];
             trial::Outcome o = trial::play(level, s.text, s.name, length);
             ++report.tried;
             if (!o.error.empty()) {
@@ -296,7 +298,8 @@ Report guardLevel(const trial::Level& level, const std::string& solution, const 
             if (o.won) winners.push_back(s);
         }
     };
-    tryAll(naiveScripts(frames + kExtraFrames, seed), frames + kExtraFrames, report.shortcuts);
+    tryAll(naiveScripts(frames + kExtraFrames, seed), frames + kExtraFrames, report.shortcuts,
+           size_t(std::max(stride, 1)));
     if (!report.error.empty()) return report;
     tryAll(solutionVariants(keys, played.fireInControl), 2 * frames + kExtraFrames, report.shortcuts);
     if (!report.error.empty()) return report;
