@@ -16,8 +16,8 @@
 #include "platform/core/world.h"
 #include "platform/media/audio.h"
 #include "platform/run/input_script.h"
-#include "platform/scene/settings.h"
 #include "platform/scene/scenes.h"
+#include "platform/scene/settings.h"
 #include "play/input_manager.h"
 #include "play/progress.h"
 
@@ -31,12 +31,11 @@ constexpr double kFrame = 1.0 / 60;
 void resetClassFlags() {
     InputManager::fire = false;
     InputManager::inGame = false;
-    for (bool* flag : {&FireController::canMove, &FireController::canJump, &FireController::Die,
-                       &FireController::dieLaze, &IceController::canMove, &IceController::canJump,
-                       &IceController::Die, &IceController::dieLaze, &controllerRope::down,
-                       &controllerRope::down1, &controllerRope::down2, &controllerRope::down3,
-                       &ControllRope3::down, &ControllRope3::down1, &ControllRope3::down2,
-                       &ControllRope3::down3})
+    for (bool* flag :
+         {&FireController::canMove, &FireController::canJump, &FireController::Die, &FireController::dieLaze,
+          &IceController::canMove, &IceController::canJump, &IceController::Die, &IceController::dieLaze,
+          &controllerRope::down, &controllerRope::down1, &controllerRope::down2, &controllerRope::down3,
+          &ControllRope3::down, &ControllRope3::down1, &ControllRope3::down2, &ControllRope3::down3})
         *flag = false;
 }
 
@@ -120,7 +119,8 @@ class Tracer {
 
     // The character keeps a button down, or has let go of a timed one whose platform still waits.
     bool holds(bool fire) {
-        bool held = fire ? (controllerRope::down1 || ControllRope3::down1) : (controllerRope::down2 || ControllRope3::down2);
+        bool held = fire ? (controllerRope::down1 || ControllRope3::down1)
+                         : (controllerRope::down2 || ControllRope3::down2);
         if (!info_) return held;
         for (OwnButton& b : buttons_) {
             bool byFire = boolField(*info_, *b.button, "down1");
@@ -181,7 +181,8 @@ Outcome play(const Level& level, const std::string& script, const std::string& s
     settings.setInt(progress::kRateOpenMap, 0);
     settings.setInt(progress::kItemSkip, progress::kStartSkipItems);
     ef::runStartHooks(*world);
-    out.error = level.scene.empty() ? world->scenes().loadNow(level.build) : world->scenes().loadNow(level.scene);
+    out.error =
+        level.scene.empty() ? world->scenes().loadNow(level.build) : world->scenes().loadNow(level.scene);
     if (!out.error.empty()) return out;
 
     ef::InputScriptPlayer player(std::move(events));

@@ -26,8 +26,8 @@ constexpr int kStride = testenv::kUnderAsan ? 4 : 1;
 // Levels not yet reworked that still fall to the guard. The test asserts that each of these still
 // does (so a mended level must leave the list); the goal is an empty list.
 const std::set<std::string> kStillFalling = {
-    "easy_10",   "easy_11",   "easy_12",   "easy_13",   "easy_14",
-    "easy_16",   "easy_17",   "easy_18",   "normal_01", "normal_02", "normal_03", "normal_05",
+    "easy_10",   "easy_11",   "easy_12",   "easy_13",   "easy_14",   "easy_16",
+    "easy_17",   "easy_18",   "normal_01", "normal_02", "normal_03", "normal_05",
     "normal_06", "normal_13", "normal_15", "normal_18", "normal_21",
 };
 
@@ -74,15 +74,16 @@ TEST_P(Guard, NoShortcutWinsAndEverySwapIsNeeded) {
     EXPECT_GT(r.tried, 300 / kStride);
     const bool falls = !r.shortcuts.empty() || !r.swapsNotNeeded.empty();
     if (stillFalling) {
-        EXPECT_TRUE(falls) << level.name << " no longer falls to the shortcut guard: take it off kStillFalling";
+        EXPECT_TRUE(falls) << level.name
+                           << " no longer falls to the shortcut guard: take it off kStillFalling";
         return;
     }
     EXPECT_TRUE(r.shortcuts.empty()) << level.name << " (build " << level.build << ") is won by "
                                      << r.shortcuts.size() << " of " << r.tried
                                      << " scripts; save one as a file and watch it with emberfrost --build "
                                      << level.build << " --input FILE" << listed(r.shortcuts);
-    EXPECT_TRUE(r.swapsNotNeeded.empty()) << level.name << ": the solution still wins without a swap"
-                                          << listed(r.swapsNotNeeded);
+    EXPECT_TRUE(r.swapsNotNeeded.empty())
+        << level.name << ": the solution still wins without a swap" << listed(r.swapsNotNeeded);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, Guard, ::testing::ValuesIn(levelsOfTheBuild()),
