@@ -82,7 +82,7 @@ void PackList::showPage() {
         if (ef::GameObject* label = row->child("Label"))
             if (auto* t = label->get<ef::Text>()) {
                 t->text = e.text;
-                t->color = e.playable ? ef::Color{1, 1, 1, 1}
+                t->color = e.playable    ? ef::Color{1, 1, 1, 1}
                            : e.level < 0 ? ef::Color{1, 0.86f, 0.45f, 1}
                                          : ef::Color{0.65f, 0.68f, 0.76f, 1};
             }

@@ -29,7 +29,8 @@ std::string levelFor(const std::string& assetRoot, const std::string& map, trial
     return {};
 }
 
-int check(const std::string& assetRoot, const std::string& map, const std::string& solutionPath, std::ostream& out) {
+int check(const std::string& assetRoot, const std::string& map, const std::string& solutionPath,
+          std::ostream& out) {
     trial::Level level;
     if (std::string err = levelFor(assetRoot, map, level); !err.empty()) {
         out << "FAIL " << err << "\n";
@@ -66,8 +67,9 @@ int check(const std::string& assetRoot, const std::string& map, const std::strin
             out << "ok   solution: " << solutionPath << " wins at frame " << played.frames << "\n";
         } else {
             ok = false;
-            out << "FAIL solution: " << solutionPath << " loses: "
-                << (played.died ? "a character dies at frame " : "no win by frame ") << played.frames << "\n";
+            out << "FAIL solution: " << solutionPath
+                << " loses: " << (played.died ? "a character dies at frame " : "no win by frame ")
+                << played.frames << "\n";
         }
     }
 
@@ -116,11 +118,12 @@ int check(const std::string& assetRoot, const std::string& map, const std::strin
             out << "FAIL rating: " << r.error << "\n";
         } else {
             char line[256];
-            std::snprintf(line, sizeof line,
-                          "rating: %.0f (hand-overs %d of %d swaps, steps together %d, timing tolerance %.2f, "
-                          "route %.1f units, %d frames)\n",
-                          r.score, r.handOvers, r.swaps, r.together, r.tolerance, static_cast<double>(r.route),
-                          r.frames);
+            std::snprintf(
+                line, sizeof line,
+                "rating: %.0f (hand-overs %d of %d swaps, steps together %d, timing tolerance %.2f, "
+                "route %.1f units, %d frames)\n",
+                r.score, r.handOvers, r.swaps, r.together, r.tolerance, static_cast<double>(r.route),
+                r.frames);
             out << "ok   " << line;
         }
     }

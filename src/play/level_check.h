@@ -18,7 +18,8 @@ namespace levelcheck {
 std::string levelFor(const std::string& assetRoot, const std::string& map, trial::Level& out);
 
 /// Runs every check, printing one line per check to `out`; 0 when all hold, 1 otherwise.
-int check(const std::string& assetRoot, const std::string& map, const std::string& solutionPath, std::ostream& out);
+int check(const std::string& assetRoot, const std::string& map, const std::string& solutionPath,
+          std::ostream& out);
 
 /// check() for the command line (stdout).
 int run(const ef::RunOptions& options);

@@ -37,7 +37,8 @@ std::string checkFolder(const fs::path& folder) {
         if (!fs::is_regular_file(st)) return rel + ": not a plain file";
         size_t size = static_cast<size_t>(it->file_size(ec));
         size_t cap = it->path().extension() == ".tmj" ? kMaxMapBytes : kMaxFileBytes;
-        if (size > cap) return rel + ": " + std::to_string(size) + " bytes, over the cap of " + std::to_string(cap);
+        if (size > cap)
+            return rel + ": " + std::to_string(size) + " bytes, over the cap of " + std::to_string(cap);
         bytes += size;
         if (++files > kMaxPackFiles) return "more than " + std::to_string(kMaxPackFiles) + " files";
         if (bytes > kMaxPackBytes) return "more than " + std::to_string(kMaxPackBytes) + " bytes in all";
@@ -74,7 +75,8 @@ std::string readManifest(const fs::path& folder, Pack& pack) {
     for (auto& [key, _] : doc.items())
         if (key != "name" && key != "author" && key != "version" && key != "levels")
             return "pack.json: unknown key '" + key + "' (known: name, author, version, levels)";
-    for (auto [key, field] : {std::pair{"name", &pack.name}, {"author", &pack.author}, {"version", &pack.version}})
+    for (auto [key, field] :
+         {std::pair{"name", &pack.name}, {"author", &pack.author}, {"version", &pack.version}})
         if (std::string err = text(doc, key, "pack.json", true, *field); !err.empty()) return err;
     auto levels = doc.find("levels");
     if (levels == doc.end() || !levels->is_array() || levels->empty())
@@ -88,7 +90,8 @@ std::string readManifest(const fs::path& folder, Pack& pack) {
             if (key != "title" && key != "map" && key != "solution")
                 return where + ": unknown key '" + key + "' (known: title, map, solution)";
         PackLevel level;
-        for (auto [key, field, required] : {std::tuple{"title", &level.title, true}, {"map", &level.map, true},
+        for (auto [key, field, required] : {std::tuple{"title", &level.title, true},
+                                            {"map", &level.map, true},
                                             {"solution", &level.solution, false}})
             if (std::string err = text(l, key, where, required, *field); !err.empty()) return err;
         if (std::string err = checkInside(level.map, ".tmj"); !err.empty()) return where + ": map " + err;
@@ -103,7 +106,8 @@ std::string readManifest(const fs::path& folder, Pack& pack) {
 // Loads a map once in a scratch world; its error, empty when it loads.
 std::string tryMap(const Pack& pack, const PackLevel& level, const std::string& assetRoot) {
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(pack.folder) / level.map, ec)) return level.map + ": no such map in the pack";
+    if (!fs::is_regular_file(fs::path(pack.folder) / level.map, ec))
+        return level.map + ": no such map in the pack";
     ef::WorldOptions wo;
     wo.assetRoot = assetRoot;
     wo.packRoot = pack.folder;

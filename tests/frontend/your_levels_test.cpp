@@ -19,7 +19,8 @@ TEST(YourLevels, PlaysAPackLevelOnlyOnceTheOnesBeforeItAreWon) {
     fs::path root = fs::path(::testing::TempDir()) / ("your_levels_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "levels/broken");
-    fs::copy(fs::path(EF_SOURCE_DIR) / "docs/examples/pack", root / "levels/example", fs::copy_options::recursive);
+    fs::copy(fs::path(EF_SOURCE_DIR) / "docs/examples/pack", root / "levels/example",
+             fs::copy_options::recursive);
     std::ofstream(root / "levels/broken/pack.json") << R"({"name": 1})";
     // Rows: 0 the broken pack, 1 the example's heading, 2 its first level, 3 its second.
     struct Case {
@@ -36,7 +37,8 @@ TEST(YourLevels, PlaysAPackLevelOnlyOnceTheOnesBeforeItAreWon) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream(root / "settings.json", std::ios::trunc) << nlohmann::json{{"pack:example:won", c.won}}.dump();
+        std::ofstream(root / "settings.json", std::ios::trunc)
+            << nlohmann::json{{"pack:example:won", c.won}}.dump();
         std::ofstream(root / "clicks.txt", std::ios::trunc)
             << "30 ui click UI/Home/Play\n50 ui click UI/Tips/Box/Play\n70 ui click UI/PopSLM/Box/Packs\n"
             << "90 ui click UI/PopPacks/Box/Rows/Row" << c.row << "\n";

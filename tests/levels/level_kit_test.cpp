@@ -46,10 +46,12 @@ fs::path scratch(const std::string& name) {
 TEST(TiledProject, CommittedFilesAreWhatTheRegistryWrites) {
     // The game binary holds exactly the game's components (the test binary has test ones too).
     fs::path root = scratch("export");
-    for (const char* d : {"prefabs", "tilesets"}) fs::copy(kAssets / d, root / d, fs::copy_options::recursive);
+    for (const char* d : {"prefabs", "tilesets"})
+        fs::copy(kAssets / d, root / d, fs::copy_options::recursive);
     ASSERT_EQ(run(std::string(EF_BINARY) + " --assets " + root.string() + " --export-tiled > /dev/null"), 0);
     std::vector<std::string> made = {"emberfrost.tiled-project"};
-    for (const auto& e : fs::directory_iterator(root / "templates")) made.push_back("templates/" + e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(root / "templates"))
+        made.push_back("templates/" + e.path().filename().string());
     std::vector<std::string> committed = {"emberfrost.tiled-project"};
     for (const auto& e : fs::directory_iterator(kAssets / "templates"))
         committed.push_back("templates/" + e.path().filename().string());
@@ -60,7 +62,7 @@ TEST(TiledProject, CommittedFilesAreWhatTheRegistryWrites) {
         EXPECT_EQ(readAll(root / f), readAll(kAssets / f)) << f << " differs: run emberfrost --export-tiled";
     // One template per prefab.
     EXPECT_EQ(made.size(), 1 + static_cast<size_t>(std::distance(fs::directory_iterator(kAssets / "prefabs"),
-                                                                  fs::directory_iterator())));
+                                                                 fs::directory_iterator())));
     fs::remove_all(root);
 }
 
@@ -115,16 +117,36 @@ TEST(TiledProject, TiledReadsEveryTemplateAsTheGameDoes) {
     json objects = json::array();
     int id = 1;
     for (const auto& e : fs::directory_iterator(kAssets / "templates"))
-        objects.push_back({{"id", id}, {"template", "../templates/" + e.path().filename().string()},
-                           {"x", 64 * id++}, {"y", 64}});
-    json map = {{"type", "map"}, {"version", "1.8"}, {"orientation", "orthogonal"}, {"renderorder", "right-down"},
-                {"infinite", false}, {"width", 10}, {"height", 10}, {"tilewidth", 32}, {"tileheight", 32},
-                {"nextlayerid", 2}, {"nextobjectid", id}, {"tilesets", json::array()},
-                {"layers", {{{"type", "objectgroup"}, {"name", "Objects"}, {"id", 1}, {"x", 0}, {"y", 0},
-                             {"opacity", 1}, {"visible", true}, {"draworder", "topdown"}, {"objects", objects}}}}};
+        objects.push_back({{"id", id},
+                           {"template", "../templates/" + e.path().filename().string()},
+                           {"x", 64 * id++},
+                           {"y", 64}});
+    json map = {{"type", "map"},
+                {"version", "1.8"},
+                {"orientation", "orthogonal"},
+                {"renderorder", "right-down"},
+                {"infinite", false},
+                {"width", 10},
+                {"height", 10},
+                {"tilewidth", 32},
+                {"tileheight", 32},
+                {"nextlayerid", 2},
+                {"nextobjectid", id},
+                {"tilesets", json::array()},
+                {"layers",
+                 {{{"type", "objectgroup"},
+                   {"name", "Objects"},
+                   {"id", 1},
+                   {"x", 0},
+                   {"y", 0},
+                   {"opacity", 1},
+                   {"visible", true},
+                   {"draworder", "topdown"},
+                   {"objects", objects}}}}};
     std::ofstream(root / "assets/levels/all.tmj") << map.dump(1);
-    ASSERT_EQ(run(tiled(root) + "--export-map json --detach-templates " + (root / "assets/levels/all.tmj").string() +
-                  " " + (root / "assets/levels/detached.tmj").string() + " 2>/dev/null"),
+    ASSERT_EQ(run(tiled(root) + "--export-map json --detach-templates " +
+                  (root / "assets/levels/all.tmj").string() + " " +
+                  (root / "assets/levels/detached.tmj").string() + " 2>/dev/null"),
               0);
     ef::tiled::Map mine, theirs;
     ASSERT_EQ(ef::tiled::readMap((root / "assets").string(), "levels/all.tmj", mine), "");
@@ -156,7 +178,8 @@ TEST(TiledProject, TiledReadsEveryTemplateAsTheGameDoes) {
 fs::path levelRoot(const std::string& name) {
     fs::path root = scratch(name);
     fs::create_directories(root / "levels");
-    for (const char* d : {"prefabs", "scenes", "tilesets"}) fs::create_directory_symlink(kAssets / d, root / d);
+    for (const char* d : {"prefabs", "scenes", "tilesets"})
+        fs::create_directory_symlink(kAssets / d, root / d);
     fs::create_symlink(kAssets / "levels/rig.json", root / "levels/rig.json");
     return root;
 }
@@ -180,13 +203,25 @@ TEST(CheckLevel, PassesOnlyWhenTheMapLoadsHasNoShortcutAndItsSolutionWins) {
         std::vector<std::string> says;  // in order
     };
     const std::vector<Case> cases = {
-        {"a good map and its solution", "levels/easy_01.tmj", easy, 0,
+        {"a good map and its solution",
+         "levels/easy_01.tmj",
+         easy,
+         0,
          {"ok   load", "wins at frame", "ok   shortcut guard", "ok   rating:", "level ok"}},
-        {"a broken map", "levels/broken.tmj", easy, 1,
+        {"a broken map",
+         "levels/broken.tmj",
+         easy,
+         1,
          {"FAIL load: levels/broken.tmj: object 'Fire' (id 1)", "unknown object type 'fier'"}},
-        {"a map that walking right wins", "levels/corridor.tmj", (root / "corridor.txt").string(), 1,
+        {"a map that walking right wins",
+         "levels/corridor.tmj",
+         (root / "corridor.txt").string(),
+         1,
          {"ok   load", "wins at frame", "FAIL shortcut guard", "shortcut: hold right", "level FAILED"}},
-        {"a solution that loses", "levels/easy_01.tmj", (root / "idle.txt").string(), 1,
+        {"a solution that loses",
+         "levels/easy_01.tmj",
+         (root / "idle.txt").string(),
+         1,
          {"FAIL solution", "loses: no win by frame", "level FAILED"}},
         {"no such map", "levels/nosuch.tmj", "", 1, {"FAIL levels/nosuch.tmj: no such map"}},
     };

@@ -62,8 +62,10 @@ TEST(LevelPacks, ABrokenPackOrMapIsListedWithItsErrorAndStopsNoOther) {
              fs::copy_file(kExample / "two_ways.tmj", d / "two.tmj");
          },
          "", "levels/one.tmj"},
-        {"c_map_leaving", withMap(R"({"title": "One", "map": "../a_good/one.tmj"})"), "leaves the pack folder", ""},
-        {"d_map_absolute", withMap(R"({"title": "One", "map": "/etc/passwd.tmj"})"), "not a path inside the pack", ""},
+        {"c_map_leaving", withMap(R"({"title": "One", "map": "../a_good/one.tmj"})"),
+         "leaves the pack folder", ""},
+        {"d_map_absolute", withMap(R"({"title": "One", "map": "/etc/passwd.tmj"})"),
+         "not a path inside the pack", ""},
         {"e_solution_leaving", withMap(R"({"title": "One", "map": "one.tmj", "solution": "../../x.txt"})"),
          "solution '../../x.txt' leaves the pack folder", ""},
         {"f_link",
@@ -100,7 +102,8 @@ TEST(LevelPacks, ABrokenPackOrMapIsListedWithItsErrorAndStopsNoOther) {
             if (cases[i].levelError.empty())
                 EXPECT_EQ(p.levels[0].error, "");
             else
-                EXPECT_NE(p.levels[0].error.find(cases[i].levelError), std::string::npos) << p.levels[0].error;
+                EXPECT_NE(p.levels[0].error.find(cases[i].levelError), std::string::npos)
+                    << p.levels[0].error;
         } else {
             EXPECT_NE(p.error.find(cases[i].packError), std::string::npos) << p.error;
         }

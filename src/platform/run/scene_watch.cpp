@@ -41,8 +41,10 @@ std::string SceneWatch::trial() const {
     }
     scratch.audio().setMuted(true);
     runStartHooks(scratch);
-    if (scratch.fatalError().empty()) error = scratch.scenes().loadNow(scene_);
-    else error = scratch.fatalError();
+    if (scratch.fatalError().empty())
+        error = scratch.scenes().loadNow(scene_);
+    else
+        error = scratch.fatalError();
     if (ads) {
         ads->attach(nullptr);
         scratch.setAds(nullptr);

@@ -32,11 +32,20 @@ std::string xmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -66,14 +75,21 @@ struct Exporter {
 
     ordered_json memberValue(const MemberType& t, const ordered_json& fieldValue) const {
         switch (t.kind) {
-            case MemberType::Bool: return fieldValue.is_boolean() ? fieldValue : ordered_json(false);
-            case MemberType::Int: return fieldValue.is_number_integer() ? fieldValue : ordered_json(0);
-            case MemberType::Float: return fieldValue.is_number() ? fieldValue : ordered_json(0);
-            case MemberType::Object: return 0;
-            case MemberType::Color: return tiledColor(fieldValue);
+            case MemberType::Bool:
+                return fieldValue.is_boolean() ? fieldValue : ordered_json(false);
+            case MemberType::Int:
+                return fieldValue.is_number_integer() ? fieldValue : ordered_json(0);
+            case MemberType::Float:
+                return fieldValue.is_number() ? fieldValue : ordered_json(0);
+            case MemberType::Object:
+                return 0;
+            case MemberType::Color:
+                return tiledColor(fieldValue);
             case MemberType::Vec2:
-            case MemberType::Vec3: return ordered_json::object();
-            default: return fieldValue.is_string() ? fieldValue : ordered_json("");
+            case MemberType::Vec3:
+                return ordered_json::object();
+            default:
+                return fieldValue.is_string() ? fieldValue : ordered_json("");
         }
     }
 
@@ -206,8 +222,8 @@ struct Exporter {
                     propertyXml(body, "     ", f.name, t, mine);
                 }
                 if (!hasMembers) continue;
-                out += "   <property name=\"" + xmlEscape(path + cls.name) + "\" type=\"class\" propertytype=\"" +
-                       xmlEscape(cls.name) + "\"";
+                out += "   <property name=\"" + xmlEscape(path + cls.name) +
+                       "\" type=\"class\" propertytype=\"" + xmlEscape(cls.name) + "\"";
                 if (body.empty()) {
                     out += "/>\n";
                 } else {
@@ -228,11 +244,12 @@ struct Exporter {
         double w = std::max(1.0, std::round(2.0 * halfW * kTemplatePixelsPerUnit));
         double h = std::max(1.0, std::round(2.0 * halfH * kTemplatePixelsPerUnit));
         std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n";
-        out += " <object name=\"" + xmlEscape(name.substr(name.rfind('/') + 1)) + "\" type=\"" + xmlEscape(name) +
-               "\" width=\"" + numberText(w) + "\" height=\"" + numberText(h) + "\">\n";
+        out += " <object name=\"" + xmlEscape(name.substr(name.rfind('/') + 1)) + "\" type=\"" +
+               xmlEscape(name) + "\" width=\"" + numberText(w) + "\" height=\"" + numberText(h) + "\">\n";
         out += "  <properties>\n";
         if (!root.tag().empty() && root.tag() != "Untagged")
-            out += "   <property name=\"tag\" propertytype=\"tag\" value=\"" + xmlEscape(root.tag()) + "\"/>\n";
+            out +=
+                "   <property name=\"tag\" propertytype=\"tag\" value=\"" + xmlEscape(root.tag()) + "\"/>\n";
         componentsXml(out, root);
         out += "  </properties>\n </object>\n</template>\n";
         return out;
@@ -289,7 +306,8 @@ std::string exportTiledKit(const std::string& assetRoot, std::vector<ExportedFil
 
     // Templates first: they name the enums their members use.
     std::vector<ExportedFile> templates;
-    for (auto& [name, p] : loaded) templates.push_back({"templates/" + name + ".tx", ex.templateXml(name, *p)});
+    for (auto& [name, p] : loaded)
+        templates.push_back({"templates/" + name + ".tx", ex.templateXml(name, *p)});
 
     ordered_json types = ordered_json::array();
     int id = 1;
@@ -305,8 +323,8 @@ std::string exportTiledKit(const std::string& assetRoot, std::vector<ExportedFil
     classes.push_back(vec("vec2", 2));
     classes.push_back(vec("vec3", 3));
     auto enumType = [&](const std::string& name, const std::vector<std::string>& values) {
-        return ordered_json{{"id", id++},           {"name", name},      {"storageType", "string"},
-                            {"type", "enum"},       {"values", values},  {"valuesAsFlags", false}};
+        return ordered_json{{"id", id++},     {"name", name},     {"storageType", "string"},
+                            {"type", "enum"}, {"values", values}, {"valuesAsFlags", false}};
     };
     types.push_back(enumType("prefab", ex.prefabs));
     types.push_back(enumType("tag", std::vector<std::string>(ex.tags.begin(), ex.tags.end())));

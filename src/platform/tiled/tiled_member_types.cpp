@@ -8,14 +8,21 @@ namespace ef::tiled {
 
 std::string MemberType::tiledType() const {
     switch (kind) {
-        case Bool: return "bool";
-        case Int: return "int";
-        case Float: return "float";
-        case Object: return "object";
-        case Color: return "color";
+        case Bool:
+            return "bool";
+        case Int:
+            return "int";
+        case Float:
+            return "float";
+        case Object:
+            return "object";
+        case Color:
+            return "color";
         case Vec2:
-        case Vec3: return "class";
-        default: return "string";
+        case Vec3:
+            return "class";
+        default:
+            return "string";
     }
 }
 
@@ -66,16 +73,24 @@ MemberType memberType(const std::string& typeName, const std::string& fallbackEn
         t = t.substr(9);
         m.list = true;
     }
-    if (t == "bool") m.kind = MemberType::Bool;
-    else if (t == "int") m.kind = MemberType::Int;
-    else if (t == "float") m.kind = MemberType::Float;
-    else if (t == "text") m.kind = MemberType::Text;
-    else if (t == "object path" || t == "component path") m.kind = MemberType::Object;
-    else if (startsWith(t, "colour")) m.kind = MemberType::Color;
-    else if (t == "vector [x, y]") m.kind = MemberType::Vec2;
-    else if (t == "vector [x, y, z]") m.kind = MemberType::Vec3;
-    else if (startsWith(t, "array") || startsWith(t, "binding") || startsWith(t, "animator") || t.find('{') != std::string::npos ||
-             !readChoices(t, fallbackEnum, m))
+    if (t == "bool")
+        m.kind = MemberType::Bool;
+    else if (t == "int")
+        m.kind = MemberType::Int;
+    else if (t == "float")
+        m.kind = MemberType::Float;
+    else if (t == "text")
+        m.kind = MemberType::Text;
+    else if (t == "object path" || t == "component path")
+        m.kind = MemberType::Object;
+    else if (startsWith(t, "colour"))
+        m.kind = MemberType::Color;
+    else if (t == "vector [x, y]")
+        m.kind = MemberType::Vec2;
+    else if (t == "vector [x, y, z]")
+        m.kind = MemberType::Vec3;
+    else if (startsWith(t, "array") || startsWith(t, "binding") || startsWith(t, "animator") ||
+             t.find('{') != std::string::npos || !readChoices(t, fallbackEnum, m))
         return MemberType{};
     return m;
 }

@@ -56,7 +56,8 @@ class XmlReader {
     }
     bool at(const char* t) const { return s_.compare(pos_, std::char_traits<char>::length(t), t) == 0; }
     void skipSpace() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\r' || s_[pos_] == '\t'))
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\r' || s_[pos_] == '\t'))
             ++pos_;
     }
     void skipPast(const char* end) {
@@ -67,8 +68,10 @@ class XmlReader {
     void skipSpaceAndComments() {
         for (;;) {
             skipSpace();
-            if (at("<!--")) skipPast("-->");
-            else return;
+            if (at("<!--"))
+                skipPast("-->");
+            else
+                return;
         }
     }
     void skipProlog() {
@@ -95,14 +98,21 @@ class XmlReader {
             size_t semi = raw.find(';', i);
             if (semi == std::string::npos) fault("an '&' without its ';'");
             std::string ent = raw.substr(i + 1, semi - i - 1);
-            if (ent == "amp") out += '&';
-            else if (ent == "lt") out += '<';
-            else if (ent == "gt") out += '>';
-            else if (ent == "quot") out += '"';
-            else if (ent == "apos") out += '\'';
+            if (ent == "amp")
+                out += '&';
+            else if (ent == "lt")
+                out += '<';
+            else if (ent == "gt")
+                out += '>';
+            else if (ent == "quot")
+                out += '"';
+            else if (ent == "apos")
+                out += '\'';
             else if (ent.size() > 1 && ent[0] == '#') {
-                long code = ent[1] == 'x' ? std::strtol(ent.c_str() + 2, nullptr, 16) : std::strtol(ent.c_str() + 1, nullptr, 10);
-                if (code <= 0 || code > 0x7f) fault("only ASCII character references are read: &" + ent + ";");
+                long code = ent[1] == 'x' ? std::strtol(ent.c_str() + 2, nullptr, 16)
+                                          : std::strtol(ent.c_str() + 1, nullptr, 10);
+                if (code <= 0 || code > 0x7f)
+                    fault("only ASCII character references are read: &" + ent + ";");
                 out += static_cast<char>(code);
             } else {
                 fault("unknown entity &" + ent + ";");
@@ -213,23 +223,29 @@ std::string readTemplate(const std::string& text, const std::string& file, json&
     try {
         if (file.size() > 3 && file.compare(file.size() - 3, 3, ".tj") == 0) {
             json doc = json::parse(text, nullptr, false);
-            if (doc.is_discarded() || !doc.is_object() || !doc.contains("object") || !doc["object"].is_object())
+            if (doc.is_discarded() || !doc.is_object() || !doc.contains("object") ||
+                !doc["object"].is_object())
                 return file + ": not a Tiled template (expected {\"type\": \"template\", \"object\": {...}})";
             if (doc.contains("tileset")) return file + ": tile templates are not supported: use a shape";
             object = doc["object"];
             return {};
         }
         std::unique_ptr<Element> root = XmlReader(text, file).document();
-        if (root->name != "template") return file + ": not a Tiled template (the document is <" + root->name + ">)";
+        if (root->name != "template")
+            return file + ": not a Tiled template (the document is <" + root->name + ">)";
         if (root->child("tileset")) return file + ": tile templates are not supported: use a shape";
         const Element* o = root->child("object");
         if (!o) return file + ": the template holds no <object>";
         object = json::object();
         for (auto& [k, v] : o->attributes) {
-            if (k == "name" || k == "type" || k == "class") object[k == "class" ? "type" : k] = v;
-            else if (k == "width" || k == "height" || k == "rotation") object[k] = number(v, file + ": " + k);
-            else if (k == "visible") object[k] = v != "0";
-            else if (k == "gid") return file + ": tile templates are not supported: use a shape";
+            if (k == "name" || k == "type" || k == "class")
+                object[k == "class" ? "type" : k] = v;
+            else if (k == "width" || k == "height" || k == "rotation")
+                object[k] = number(v, file + ": " + k);
+            else if (k == "visible")
+                object[k] = v != "0";
+            else if (k == "gid")
+                return file + ": tile templates are not supported: use a shape";
         }
         if (o->child("point")) object["point"] = true;
         if (o->child("ellipse")) object["ellipse"] = true;

@@ -34,8 +34,10 @@ TEST(SceneWatch, ReloadsGoodSavesAndKeepsTheLastGoodLevelThroughBadOnes) {
     auto save = [&](const std::string& text) { std::ofstream(file, std::ios::trunc) << text; };
     auto withCount = [&](int n) {
         json m = map;
-        m["layers"][0]["objects"][1]["properties"] = json::array(
-            {{{"name", "TiledProbe"}, {"type", "class"}, {"propertytype", "TiledProbe"}, {"value", {{"count", n}}}}});
+        m["layers"][0]["objects"][1]["properties"] = json::array({{{"name", "TiledProbe"},
+                                                                   {"type", "class"},
+                                                                   {"propertytype", "TiledProbe"},
+                                                                   {"value", {{"count", n}}}}});
         return m.dump(1);
     };
 
@@ -58,7 +60,11 @@ TEST(SceneWatch, ReloadsGoodSavesAndKeepsTheLastGoodLevelThroughBadOnes) {
         std::vector<std::string> error;  // parts of the error shown
     };
     const std::vector<Bad> bad = {
-        {"half written", [&] { std::string s = withCount(12); save(s.substr(0, s.size() / 2)); },
+        {"half written",
+         [&] {
+             std::string s = withCount(12);
+             save(s.substr(0, s.size() / 2));
+         },
          {"maps/templated.tmj"}},
         {"broken object",
          [&] {
@@ -74,7 +80,8 @@ TEST(SceneWatch, ReloadsGoodSavesAndKeepsTheLastGoodLevelThroughBadOnes) {
         SCOPED_TRACE(b.name);
         b.write();
         EXPECT_FALSE(watch.poll(t += 1));
-        for (const std::string& part : b.error) EXPECT_NE(watch.error().find(part), std::string::npos) << watch.error();
+        for (const std::string& part : b.error)
+            EXPECT_NE(watch.error().find(part), std::string::npos) << watch.error();
         world.runFrame(1.0 / 60);
         EXPECT_EQ(probeCount(world), 11) << "the last good level keeps running";
         EXPECT_TRUE(world.find("B")->shown());
