@@ -1,12 +1,17 @@
 // The emberfrost executable: parses the command line, then runs the game headless or in a window.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/run/command_line.h"
 #include "platform/run/desktop.h"
 #include "platform/run/headless.h"
+#include "platform/sdl/desktop_app.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/tiled/tiled_export.h"
+#include "play/level_check.h"
+#include "play/level_pack.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -36,6 +41,30 @@ int main(int argc, char** argv) {
                          "game or give --assets DIR)\n",
                          options.assetRoot.c_str());
         return 1;
+    }
+    if (options.exportTiled) {
+        if (error = ef::tiled::writeTiledKit(options.assetRoot); !error.empty()) {
+            std::fprintf(stderr, "emberfrost: --export-tiled: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("wrote %s/emberfrost.tiled-project and %s/templates/\n", options.assetRoot.c_str(),
+                    options.assetRoot.c_str());
+        return 0;
+    }
+    if (!options.checkLevel.empty()) return levelcheck::run(options);
+    if (!options.packPath.empty()) {
+        // The pack's first level not yet won; its next buttons lead through the rest.
+        packs::Pack pack = packs::readPack(options.packPath, options.assetRoot, true);
+        std::string settings = options.settingsPath;
+        if (settings.empty() && !options.headless)
+            settings = ef::defaultSettingsPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        int level = pack.error.empty() ? packs::firstToPlay(settings, pack) : 0;
+        if (error = packs::begin(pack, level); !error.empty()) {
+            std::fprintf(stderr, "emberfrost: --pack: %s\n", error.c_str());
+            return 1;
+        }
+        options.packRoot = pack.folder;
+        options.scenePath = "levels/" + pack.levels[static_cast<size_t>(level)].map;
     }
     if (!options.headless) return ef::runDesktop(options);
     int code = ef::runHeadless(options, error, ef::renderScreenshot);

@@ -19,6 +19,7 @@
 #include "play/best_run.h"
 #include "play/medals.h"
 #include "play/players.h"
+#include "play/level_pack.h"
 #include "play/progress.h"
 
 EF_COMPONENT(InputManager);
@@ -236,9 +237,11 @@ void InputManager::checkWin() {
     if (door && door->openFire) win = true;
     if (!win || isCalWin) return;
     // Without the menu's keys nothing is stored and no victory follows; tried again next frame.
+    if (packs::playing(world()))
+        packs::storeWin(world());  // a pack keeps its progress under keys of its own
     // The best time goes into the same write as the progress.
-    if (!progress::storeWin(world().settings(), world().scenes().currentBuild(),
-                            [this](ef::Settings& settings) { recordWin(settings); }))
+    else if (!progress::storeWin(world().settings(), world().scenes().currentBuild(),
+                                 [this](ef::Settings& settings) { recordWin(settings); }))
         return;
     isCalWin = true;
     startRoutine(victory());
@@ -357,11 +360,22 @@ void InputManager::leaveTo(const std::string& sceneName) {
     world().time().setClockRate(1);
 }
 
+void InputManager::leaveInPack(int level) {
+    click();
+    if (level < 0 || !packs::play(world(), packs::currentPack(), level).empty()) {
+        packs::stop(world());
+        world().scenes().load(std::string(progress::kMenuName));
+    }
+    world().time().setClockRate(1);
+}
+
 void InputManager::btnReplay() {
+    if (packs::playing(world())) return leaveInPack(packs::currentLevel());
     leaveBy(world().scenes().currentBuild());
 }
 
 void InputManager::btnHome() {
+    if (packs::playing(world())) return leaveInPack(-1);
     leaveTo(std::string(progress::kMenuName));
 }
 
@@ -376,6 +390,10 @@ bool InputManager::lastOfTrack() const {
 }
 
 void InputManager::btnNext() {
+    if (packs::playing(world())) {
+        int next = packs::currentLevel() + 1;
+        return leaveInPack(next < static_cast<int>(packs::currentPack().levels.size()) ? next : -1);
+    }
     // After a track's last level its medals are shown first; that panel goes on to the menu.
     if (popTrack && isUp(popVic) && lastOfTrack()) {
         play(audioClick);

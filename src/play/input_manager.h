@@ -124,6 +124,9 @@ class InputManager : public ef::Component {
     bool endPanelUp() const;
     void click();
     void leaveBy(int build);
+    /// In a level pack: plays the pack's level `level` (from 0), or goes to the menu for -1 or a level
+    /// that cannot be played.
+    void leaveInPack(int level);
     void leaveTo(const std::string& sceneName);
 
     /// The win has been handled (progress stored, victory routine started).

@@ -61,6 +61,8 @@ void World::setAds(AdNetwork* ads) {
 
 std::string World::assetPath(const std::string& relative) const {
     if (relative.empty() || relative[0] == '/') return relative;
+    if (!options_.packRoot.empty() && relative.rfind("levels/", 0) == 0 && relative != "levels/rig.json")
+        return options_.packRoot + "/" + relative.substr(7);
     return options_.assetRoot + "/" + relative;
 }
 

@@ -38,6 +38,9 @@ struct WorldOptions {
     std::string settingsPath;
     /// Folder that scene, prefab and level paths are relative to.
     std::string assetRoot = "assets";
+    /// A level pack's folder, seen as the asset root's "levels/" (the shipped levels hidden, the
+    /// level kit levels/rig.json still the shipped one); empty for none. Checked by the pack reader.
+    std::string packRoot;
     /// Scene list (build numbers and names); empty uses <assetRoot>/scenes/build.json when present.
     std::string sceneListPath;
     /// Players at this machine asked for on the command line (--players); 0 when not asked.
@@ -134,6 +137,8 @@ class World {
     Renderer* renderer() const { return renderer_; }
     void setRenderer(Renderer* r) { renderer_ = r; }
     const WorldOptions& options() const { return options_; }
+    /// Sees a level pack's folder as levels/ from now on (WorldOptions::packRoot); empty for none.
+    void setPackRoot(std::string folder) { options_.packRoot = std::move(folder); }
     /// Resolves a path relative to the asset root.
     std::string assetPath(const std::string& relative) const;
 

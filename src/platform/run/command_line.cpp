@@ -40,6 +40,12 @@ std::string usageText() {
            "                      menu's last choice)\n"
            "  --verbose           in a window, print every log line, not only warnings\n"
            "  --version           the version number\n"
+           "  --watch             with --scene in a window: restart the level whenever its file changes\n"
+           "  --pack PATH         play the level pack in folder PATH\n"
+           "  --export-tiled      write the Tiled project and object templates into the asset root\n"
+           "  --check-level MAP   check a level: it loads, has no shortcut, its solution wins; prints\n"
+           "                      its rating (exit 0 only when all holds)\n"
+           "  --solution SCRIPT   the solution script --check-level plays\n"
            "  --help              this text\n"
            "keys in a window:\n"
            "  arrows or WASD      run and jump; on a panel, move the focus (Tab too)\n"
@@ -153,6 +159,16 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
             if (!(err = value(v)).empty()) return err;
             if (v != "1" && v != "2") return "--players: expected 1 or 2, got '" + v + "'";
             out.players = v == "1" ? 1 : 2;
+        } else if (a == "--watch") {
+            out.watch = true;
+        } else if (a == "--export-tiled") {
+            out.exportTiled = true;
+        } else if (a == "--pack") {
+            if (!(err = value(out.packPath)).empty()) return err;
+        } else if (a == "--check-level") {
+            if (!(err = value(out.checkLevel)).empty()) return err;
+        } else if (a == "--solution") {
+            if (!(err = value(out.solution)).empty()) return err;
         } else if (a == "--ads") {
             if (!(err = value(v)).empty()) return err;
             if (v != "offline" && v != "instant" && v != "normal" && v != "flaky")
@@ -164,6 +180,11 @@ std::string parseCommandLine(const std::vector<std::string>& args, RunOptions& o
     }
     if (help || version) return {};
     if (sceneGiven && out.build) return "--scene and --build name two scenes; give one";
+    if (out.watch && (out.scenePath.empty() || out.headless))
+        return "--watch reloads the map of --scene in a window: give --scene MAP and no --headless";
+    if (!out.solution.empty() && out.checkLevel.empty()) return "--solution goes with --check-level MAP";
+    if (!out.packPath.empty() && (sceneGiven || out.build))
+        return "--pack plays a pack's own levels; it takes no --scene or --build";
     if (out.headless && !out.recordPath.empty())
         return "--record records a window session; a headless run replays one with --input";
     return {};

@@ -60,6 +60,7 @@ int runHeadless(const RunOptions& options, std::string& error, const ScreenshotW
     wo.players = options.players;
     wo.settingsPath = options.settingsPath;
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
+    wo.packRoot = options.packRoot;
     World world(wo);
     if (options.verbose) world.log().setEcho(Log::Echo::Everything);
     world.setAds(ads.get());

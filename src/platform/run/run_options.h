@@ -26,6 +26,13 @@ struct RunOptions {
     int players = 0;                 // --players 1|2 (0: not given)
     std::string assetRoot;           // --assets DIR (default: the build's assets folder)
     bool verbose = false;            // --verbose (window: every log line, and the sound library's)
+    bool watch = false;              // --watch (window, with --scene): reload the map when it changes
+    std::string packPath;            // --pack PATH: play a level pack from its folder
+    std::string packRoot;            // the pack folder the app resolved from --pack (seen as levels/)
+    // Level-kit commands, which run no game and exit.
+    bool exportTiled = false;        // --export-tiled: write the Tiled project and templates
+    std::string checkLevel;          // --check-level MAP
+    std::string solution;            // --solution SCRIPT (with --check-level)
 };
 
 }  // namespace ef

@@ -107,6 +107,11 @@ std::string Scenes::loadNow(const std::string& path) {
     return start(path, byPath(path));
 }
 
+std::string Scenes::replaceNow(const std::string& path) {
+    world_.unloadScene();
+    return loadNow(path);
+}
+
 std::string Scenes::loadNow(int build) {
     const SceneEntry* e = byBuild(build);
     if (!e)

@@ -39,6 +39,8 @@ class Scenes {
     /// leaves nothing in the world. Returns the error (file, object, field), empty on success.
     std::string loadNow(const std::string& path);
     std::string loadNow(int build);
+    /// Unloads the current scene and loads `path` now (between frames, never inside one).
+    std::string replaceNow(const std::string& path);
     /// The scene list file read by loadList (empty when none).
     const std::string& listFile() const { return listFile_; }
 

@@ -15,6 +15,7 @@
 #include "platform/run/command_line.h"
 #include "platform/run/dump.h"
 #include "platform/run/headless.h"
+#include "platform/run/scene_watch.h"
 #include "platform/scene/scenes.h"
 #include "platform/sdl/app_icon.h"
 #include "platform/sdl/mixer_backend.h"
@@ -178,6 +179,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     // The terminal shows warnings (the save path among them, and what the world reported while
     // coming up); the game's own lines stay in the log (and the dump) unless asked for.
     wo.logEcho = options.verbose ? Log::Echo::Everything : Log::Echo::Warnings;
+    wo.packRoot = options.packRoot;
     world_ = std::make_unique<World>(wo);
     world_->services().setFullscreen(fullscreen_);
     world_->log().warn(wo.settingsPath.empty() ? "settings: no user data folder (HOME is empty or not an absolute "
@@ -211,6 +213,10 @@ std::string DesktopApp::start(const RunOptions& options) {
                 ? world_->scenes().loadNow(options.build.value_or(0))
                 : world_->scenes().loadNow(resolveScenePath(wo.assetRoot, options.scenePath));
     if (!error.empty()) return error;
+    if (options.watch) {
+        watch_ = std::make_unique<SceneWatch>(*world_, world_->scenes().currentPath());
+        world_->log().write("watch: restarting the level whenever " + world_->scenes().currentPath() + " changes");
+    }
     pacer_.start(clock_.now());
     return {};
 }
@@ -308,6 +314,7 @@ bool DesktopApp::frame() {
         close();
         return false;
     }
+    if (watch_) watch_->poll(clock_.now());
 
     // Every frame due runs; only the last is drawn.
     for (int i = 0; i < due; ++i) {
@@ -316,6 +323,7 @@ bool DesktopApp::frame() {
     }
     // The game (its options) may ask for full screen or a window.
     if (world_->services().fullscreen() != fullscreen_) setFullscreen(world_->services().fullscreen());
+    if (watch_ && !watch_->error().empty()) drawWatchError();
     bool last = options_.frames && frames_ >= *options_.frames;
     if (last && !options_.screenshotPath.empty()) {
         if (std::string err = screenshot(options_.screenshotPath); !err.empty())
@@ -335,6 +343,39 @@ bool DesktopApp::frame() {
         return false;
     }
     return !last;
+}
+
+void DesktopApp::drawWatchError() {
+    int w = 0, h = 0;
+    renderer_->targetSize(w, h);
+    // The error cut into lines at its ": " joints (map, object, property, problem), long parts wrapped.
+    const std::string& e = watch_->error();
+    std::vector<std::string> lines;
+    const size_t width = 96;
+    size_t start = 0;
+    while (start < e.size()) {
+        size_t joint = e.find(": ", start);
+        size_t end = joint == std::string::npos ? e.size() : joint + 1;
+        std::string part = e.substr(start, end - start);
+        while (part.size() > width) {
+            size_t cut = part.rfind(' ', width);
+            if (cut == std::string::npos || cut == 0) cut = width;
+            lines.push_back(part.substr(0, cut));
+            part = part.substr(cut + (part[cut] == ' ' ? 1 : 0));
+        }
+        lines.push_back(part);
+        start = joint == std::string::npos ? e.size() : joint + 2;
+        if (lines.size() >= 8) break;
+    }
+    float px = std::max(12.0f, static_cast<float>(h) / 40);
+    float line = px * 1.4f, pad = px * 0.6f;
+    float boxH = line * static_cast<float>(lines.size() + 1) + 2 * pad;
+    renderer_->fillRect(0, 0, static_cast<float>(w), boxH, Color{0.35f, 0.02f, 0.02f, 0.88f});
+    renderer_->drawText("The map does not load; the last good version keeps running:", px, pad, pad,
+                        static_cast<float>(w) - 2 * pad, line, 0, Color{1, 0.85f, 0.4f, 1});
+    for (size_t i = 0; i < lines.size(); ++i)
+        renderer_->drawText(lines[i], px, pad + px, pad + line * static_cast<float>(i + 1),
+                            static_cast<float>(w) - 2 * pad - px, line, 0, Color{1, 1, 1, 1});
 }
 
 std::string DesktopApp::screenshot(const std::string& path) {

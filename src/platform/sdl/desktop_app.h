@@ -21,6 +21,7 @@ namespace ef {
 class World;
 class SimulatedAdNetwork;
 class SdlRenderer;
+class SceneWatch;
 
 /// Where the settings file lives when none is given: "<data folder>/emberfrost/settings.json", the
 /// data folder being $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share. Empty (keep
@@ -64,6 +65,8 @@ class DesktopApp {
     std::string screenshot(const std::string& path);
 
     World& world() { return *world_; }
+    /// The live reload of --watch, or nullptr.
+    SceneWatch* watch() { return watch_.get(); }
     uint64_t framesRun() const { return frames_; }
 
   private:
@@ -75,6 +78,8 @@ class DesktopApp {
     void runGameFrame(bool draw);
     /// Opens gamepads and joysticks as they are plugged in and numbers them for the input.
     void plugPads(const SDL_Event& e);
+    /// Over the frame drawn: why the watched file does not load, while it does not.
+    void drawWatchError();
 
     RunOptions options_;
     SDL_Window* window_ = nullptr;
@@ -94,6 +99,7 @@ class DesktopApp {
     int displayHz_ = -1;  // -1: ask SDL
     bool displayGiven_ = false;
     std::unique_ptr<InputScriptPlayer> script_;
+    std::unique_ptr<SceneWatch> watch_;
     InputRecorder recorder_;
     uint64_t frames_ = 0;
     bool quit_ = false;

@@ -73,6 +73,9 @@ class LevelBuilder : public ObjectLookup {
     void buildObject(const MapObject& o);
     void buildBuiltIn(const MapObject& o, GameObject& obj);
     void applyObjectProperties(const MapObject& o, GameObject& obj);
+    /// Class properties "[child/path/]Class" of a component class, as the "...Class.field" properties
+    /// their members stand for (typed by the fields); other properties as they are.
+    Properties expandClassProperties(const Properties& in, const std::string& objectWhere) const;
     /// The field a property "[child/path/]Class.field" names on `obj`, and its component; fails when
     /// there is none.
     const FieldInfo& fieldFor(GameObject& obj, const std::string& name, const std::string& where,

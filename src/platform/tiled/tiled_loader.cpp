@@ -9,6 +9,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/physics/shape_colliders.h"
 #include "platform/tiled/tiled_level.h"
+#include "platform/tiled/tiled_member_types.h"
 #include "platform/tiled/tiled_terrain.h"
 #include "platform/core/world.h"
 
@@ -285,11 +286,55 @@ const FieldInfo& LevelBuilder::fieldFor(GameObject& obj, const std::string& name
     return *f;
 }
 
+Properties LevelBuilder::expandClassProperties(const Properties& in, const std::string& objectWhere) const {
+    Properties out;
+    for (const Property& p : in) {
+        size_t slash = p.name.rfind('/');
+        std::string last = slash == std::string::npos ? p.name : p.name.substr(slash + 1);
+        // Named after its class; Tiled leaves the type out when it saves without the project.
+        const ClassInfo* cls = p.type == "class" && (p.propertyType.empty() || last == p.propertyType)
+                                   ? Registry::instance().find(last)
+                                   : nullptr;
+        if (!cls) {
+            // An empty class property saved by a Tiled that had not the project open: it cannot know
+            // the class and writes an empty text. It sets nothing, as the empty class property would.
+            bool emptyClass = p.type == "string" && p.value == "" && last.find('.') == std::string::npos &&
+                              Registry::instance().find(last);
+            if (!emptyClass) out.push_back(p);
+            continue;
+        }
+        // A component's class property: each member Tiled saved sets the field of its name.
+        for (auto& [member, value] : p.value.items()) {
+            std::string where = objectWhere + ": property " + inQuotes(p.name) + ", member " + inQuotes(member);
+            std::string base = member, err;
+            int index = 0;
+            if (splitIndex(member, base, index, err) && !err.empty()) fail(where, err);
+            const FieldInfo* f = cls->field(base);
+            if (!f) fail(where, cls->name + " has no field " + inQuotes(base));
+            MemberType t = memberType(f->typeName, "");
+            if (t.list != (base != member))
+                fail(where, t.list ? "a list field takes numbered members: " + base + "[0], " + base + "[1], ..."
+                                   : base + " is no list: it takes no [index]");
+            std::string type = t.tiledType();
+            if (type == "float" && value.is_number_integer()) type = "int";
+            bool ok = (type == "bool" && value.is_boolean()) || (type == "int" && value.is_number_integer()) ||
+                      (type == "float" && value.is_number()) || (type == "string" && value.is_string()) ||
+                      (type == "color" && value.is_string()) || (type == "class" && value.is_object()) ||
+                      (type == "object" && value.is_number_integer() && value.get<long long>() >= 0);
+            if (t.kind == MemberType::None) fail(where, "a field of type " + f->typeName + " cannot be set from Tiled");
+            if (!ok) fail(where, "the value " + value.dump() + " does not suit a field of type " + f->typeName);
+            out.push_back(Property{p.name + "." + member, type, value});
+        }
+    }
+    return out;
+}
+
 void LevelBuilder::applyObjectProperties(const MapObject& o, GameObject& obj) {
     bool builtIn = o.type == "collider" || o.type == "outline" || o.type == "marker";
     // Numbered properties "Class.field[i]" gather into one list per field, set after the rest.
     std::vector<std::pair<std::string, std::vector<Numbered>>> lists;
-    for (const Property& p : o.properties) {
+    const Properties props = expandClassProperties(o.properties, objectWhere(o));
+    for (const Property& p : props) {
         std::string where = objectWhere(o) + ": property " + inQuotes(p.name);
         if (p.name == "look" && builtIn) continue;  // made with the object
         if (p.name == "tag") {
@@ -402,7 +447,8 @@ std::string buildTiledScene(World& world, const std::string& file, const std::st
     tiled::Map map;
     nlohmann::json doc;
     if (std::string err = readJsonFile(fullPath, file, doc); !err.empty()) return err;
-    if (std::string err = tiled::readMapFrom(doc, world.options().assetRoot, file, map); !err.empty())
+    tiled::FullPath onDisk = [&world](const std::string& p) { return world.assetPath(p); };
+    if (std::string err = tiled::readMapFrom(doc, onDisk, file, map); !err.empty())
         return err;
     size_t slash = file.rfind('/');
     out.name = file.substr(slash == std::string::npos ? 0 : slash + 1);

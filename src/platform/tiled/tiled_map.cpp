@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/field_traits.h"
+#include "platform/core/text_file.h"
 #include "platform/scene/scene_loader.h"
 
 namespace ef::tiled {
@@ -17,6 +18,7 @@ constexpr uint32_t kFlipD = 0x20000000u;
 constexpr uint32_t kRotHex = 0x10000000u;
 constexpr double kMaxPixels = 1e6;
 constexpr int kMaxGroupDepth = 32;
+constexpr size_t kMaxTemplateBytes = 1u << 20;
 constexpr uint32_t kGidMask = ~(kFlipH | kFlipV | kFlipD | kRotHex);
 
 using nlohmann::json;
@@ -109,6 +111,7 @@ Properties readProperties(const json& j, const std::string& where, const std::st
         prop.type = member(p, "type") ? stringMember(p, "type", at) : "string";
         if (!member(p, "value")) fail(at, "has no value");
         prop.value = p["value"];
+        prop.propertyType = stringMember(p, "propertytype", at);
         const json& v = prop.value;
         const std::string& t = prop.type;
         bool ok = (t == "bool" && v.is_boolean()) || (t == "int" && v.is_number_integer()) ||
@@ -236,21 +239,58 @@ std::vector<Vec2> readPoints(const json& list, const std::string& where) {
     return out;
 }
 
+// A template instance: the template's object, then what the instance sets (its properties over the
+// template's by name).
+json withTemplate(const json& o, const std::string& at, const Map& map) {
+    std::string source = stringMember(o, "template", at);
+    std::string err;
+    std::string file = resolveRelative(map.file, source, err);
+    if (!err.empty()) fail(at + ": template " + inQuotes(source), err);
+    std::string text, problem;
+    if (readTextFile(map.fullPath(file), text, problem, kMaxTemplateBytes) != ReadFault::None)
+        fail(at + ": template " + file, problem);
+    json merged;
+    if (err = readTemplate(text, file, merged); !err.empty()) fail(at, err);
+    for (auto& [key, value] : o.items())
+        if (key != "template" && key != "properties") merged[key] = value;
+    if (const json* props = member(o, "properties")) {
+        if (!props->is_array()) fail(at, "\"properties\" must be an array of {name, type, value}");
+        json& list = merged["properties"];
+        if (!list.is_array()) list = json::array();
+        for (const json& p : *props) {
+            auto same = std::find_if(list.begin(), list.end(), [&](const json& q) {
+                return p.is_object() && q.contains("name") && p.contains("name") && q["name"] == p["name"];
+            });
+            if (same != list.end())
+                *same = p;
+            else
+                list.push_back(p);
+        }
+    }
+    return merged;
+}
+
 void readObjectLayer(const json& j, const std::string& where, Vec2 offset, Map& map) {
     ObjectLayer layer;
     layer.name = stringMember(j, "name", where);
     layer.properties = readProperties(j, where, map.file);
     const json* objects = member(j, "objects");
     if (objects && !objects->is_array()) fail(where, "\"objects\" must be an array");
-    for (const json& o : objects ? *objects : json::array()) {
-        if (!o.is_object()) fail(where, "an object must be a JSON object");
+    for (const json& instance : objects ? *objects : json::array()) {
+        if (!instance.is_object()) fail(where, "an object must be a JSON object");
         MapObject obj;
-        obj.id = intMember(o, "id", where + ": an object", 0, true);
-        obj.name = stringMember(o, "name", where);
+        obj.id = intMember(instance, "id", where + ": an object", 0, true);
+        obj.name = stringMember(instance, "name", where);
         std::string at = map.file + ": object " + (obj.name.empty() ? "" : inQuotes(obj.name) + " ") +
                          "(id " + std::to_string(obj.id) + ")";
-        if (member(o, "template"))
-            fail(at, "object templates are not supported: detach the template in Tiled");
+        json merged;
+        if (member(instance, "template")) {
+            merged = withTemplate(instance, at, map);
+            at = map.file + ": object " + (obj.name.empty() ? "" : inQuotes(obj.name) + " ") + "(id " +
+                 std::to_string(obj.id) + ", template " + inQuotes(stringMember(instance, "template", at)) + ")";
+        }
+        const json& o = merged.is_null() ? instance : merged;
+        obj.name = stringMember(o, "name", where);
         obj.type = typeOf(o, at);
         obj.x = numberMember(o, "x", at, 0) + offset.x;
         obj.y = numberMember(o, "y", at, 0) + offset.y;
@@ -315,7 +355,7 @@ void readLayers(const json& list, const std::string& where, Vec2 offset, Map& ma
     }
 }
 
-void readTilesets(const json& list, const std::string& assetRoot, Map& map) {
+void readTilesets(const json& list, Map& map) {
     if (!list.is_array()) fail(map.file, "\"tilesets\" must be an array");
     for (const json& ref : list) {
         if (!ref.is_object()) fail(map.file, "a tileset entry must be a JSON object");
@@ -330,7 +370,7 @@ void readTilesets(const json& list, const std::string& assetRoot, Map& map) {
             ts->source = resolveRelative(map.file, source, err);
             if (!err.empty()) fail(at + " " + inQuotes(source), err);
             json doc;
-            err = readJsonFile(assetRoot + "/" + ts->source, ts->source, doc);
+            err = readJsonFile(map.fullPath(ts->source), ts->source, doc);
             if (!err.empty()) fail(at + " " + inQuotes(source), err);
             readTileset(doc, ts->source, ts->source, *ts);
         } else {
@@ -423,9 +463,14 @@ std::string resolveRelative(const std::string& fromFile, const std::string& rela
 }
 
 std::string readMapFrom(const json& doc, const std::string& assetRoot, const std::string& file, Map& out) {
+    return readMapFrom(doc, [assetRoot](const std::string& p) { return assetRoot + "/" + p; }, file, out);
+}
+
+std::string readMapFrom(const json& doc, const FullPath& fullPath, const std::string& file, Map& out) {
     try {
         out = Map{};
         out.file = file;
+        out.fullPath = fullPath;
         if (!doc.is_object()) fail(file, "a map must be a JSON object");
         std::string type = stringMember(doc, "type", file);
         if (type != "map") fail(file, "not a Tiled map (\"type\" is " + inQuotes(type) + ")");
@@ -440,7 +485,7 @@ std::string readMapFrom(const json& doc, const std::string& assetRoot, const std
         if (out.width <= 0 || out.height <= 0 || out.tileWidth <= 0 || out.tileHeight <= 0)
             fail(file, "width, height and tile size must be positive");
         out.properties = readProperties(doc, file + ": map", file);
-        readTilesets(member(doc, "tilesets") ? *member(doc, "tilesets") : emptyArray(), assetRoot, out);
+        readTilesets(member(doc, "tilesets") ? *member(doc, "tilesets") : emptyArray(), out);
         readLayers(member(doc, "layers") ? *member(doc, "layers") : emptyArray(), file, {}, out, 0);
         return {};
     } catch (const Fault& f) {

@@ -6,6 +6,7 @@
 // them once, into world units with y up.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct Property {
     std::string name;
     std::string type;
     nlohmann::json value;
+    /// The project's custom type of a class or enum property ("propertytype"), empty for none.
+    std::string propertyType = {};
 };
 using Properties = std::vector<Property>;
 
@@ -104,9 +107,14 @@ struct ObjectLayer {
     Properties properties;
 };
 
+/// Where an asset-relative file lies on disk.
+using FullPath = std::function<std::string(const std::string& assetRelative)>;
+
 struct Map {
     /// The map file, relative to the asset root.
     std::string file;
+    /// Where the files it names (tilesets, templates) are read from.
+    FullPath fullPath;
     int width = 0;
     int height = 0;
     int tileWidth = 0;
@@ -129,6 +137,13 @@ std::string readMap(const std::string& assetRoot, const std::string& file, Map& 
 /// The same from a parsed document (tests, tools); external tilesets are still read from disk.
 std::string readMapFrom(const nlohmann::json& doc, const std::string& assetRoot, const std::string& file,
                         Map& out);
+
+/// The same with the files the map names read through `fullPath` (a world's asset paths).
+std::string readMapFrom(const nlohmann::json& doc, const FullPath& fullPath, const std::string& file, Map& out);
+
+/// A Tiled object template (.tx as Tiled writes it, or .tj) as the JSON object of a map: name, type,
+/// size, shape and properties. Returns the fault, naming `file`; empty on success.
+std::string readTemplate(const std::string& text, const std::string& file, nlohmann::json& object);
 
 /// The asset-relative form of `relative`, written in a file that lies at asset-relative `fromFile`.
 /// Empty result and an error when it is absolute or leads out of the asset root.

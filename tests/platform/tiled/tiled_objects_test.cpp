@@ -181,6 +181,31 @@ TEST(TiledObjects, HiddenObjectsStayHiddenAndTheRestStarts) {
     EXPECT_TRUE(l.at("Rig").shown());
 }
 
+TEST(TiledObjects, TemplatesAndClassPropertiesSetFields) {
+    Loaded l("maps/templated.tmj");
+    ASSERT_EQ(l.error, "");
+    // B is the template as it is: its type, its tag, its preset members and its rectangle's centre.
+    ef::GameObject& b = l.at("B");
+    ASSERT_NE(b.get<TiledProbe>(), nullptr);
+    EXPECT_EQ(b.tag(), "Player");
+    EXPECT_EQ(b.get<TiledProbe>()->count, 4);
+    EXPECT_EQ(b.get<TiledProbe>()->label, "a & b");
+    EXPECT_EQ(l.at("B/Point").get<TiledMark>()->n, 6);
+    EXPECT_NEAR(b.position().x, 1, 1e-5);  // (160 + 32, 96 + 16) pixels in a 320 x 192 map
+    EXPECT_NEAR(b.position().y, -0.5f, 1e-5);
+    // A's own class property replaces the template's: its members, a reference, a list, a vector.
+    auto* a = l.at("A").get<TiledProbe>();
+    EXPECT_EQ(a->count, 5);
+    EXPECT_EQ(a->label, "");
+    EXPECT_EQ(a->target.get(), &b);
+    ASSERT_EQ(a->targets.size(), 2u);
+    EXPECT_EQ(a->targets[1].get(), &l.at("Spot"));
+    EXPECT_EQ(a->offset, ef::Vec2(1, 2));
+    EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(a->weights, std::vector<float>{0.5f});
+    EXPECT_EQ(l.at("A/Point").get<TiledMark>()->n, 6);  // the template's other class property holds
+}
+
 // --- Faults ----------------------------------------------------------------------------------
 
 using nlohmann::json;
@@ -380,7 +405,44 @@ INSTANTIATE_TEST_SUITE_P(
               {"object 'Needy' (id 7)", "'Tip/TiledNeeds.aim' is required"}},
         Fault{"KitLinkToNothing",
               [](json& m) { objectNamed(m, "Goal")["type"] = "thing"; },
-              {"kit.json: links[1]", "no object of type 'marker'"}}),
+              {"kit.json: links[1]", "no object of type 'marker'"}},
+        // A component's class property, as the Tiled project types it.
+        Fault{"ClassPropertyMemberNoField",
+              [](json& m) {
+                  addProp(objectNamed(m, "Hero"), {{"name", "TiledProbe"}, {"type", "class"},
+                                                   {"propertytype", "TiledProbe"}, {"value", {{"nope", 1}}}});
+              },
+              {"object 'Hero' (id 1)", "property 'TiledProbe', member 'nope'", "no field 'nope'"}},
+        Fault{"ClassPropertyMemberOfTheWrongKind",
+              [](json& m) {
+                  addProp(objectNamed(m, "Hero"), {{"name", "Point/TiledMark"}, {"type", "class"},
+                                                   {"value", {{"n", "three"}}}});
+              },
+              {"property 'Point/TiledMark', member 'n'", "does not suit a field of type int"}},
+        Fault{"ClassPropertyListWithoutIndex",
+              [](json& m) {
+                  addProp(objectNamed(m, "Hero"), {{"name", "TiledProbe"}, {"type", "class"},
+                                                   {"value", {{"targets", 2}}}});
+              },
+              {"member 'targets'", "numbered members: targets[0]"}},
+        Fault{"ClassPropertyListWithAGap",
+              [](json& m) {
+                  addProp(objectNamed(m, "Hero"), {{"name", "TiledProbe"}, {"type", "class"},
+                                                   {"value", {{"weights[5]", 2}}}});
+              },
+              {"property 'TiledProbe.weights[...]'", "is missing"}},
+        Fault{"TemplateMissing",
+              [](json& m) { objectNamed(m, "Goal")["template"] = "../templates/nosuch.tx"; },
+              {"object 'Goal' (id 2)", "template templates/nosuch.tx"}},
+        Fault{"TemplateLeavingTheAssets",
+              [](json& m) { objectNamed(m, "Goal")["template"] = "../../../../etc/passwd"; },
+              {"object 'Goal' (id 2)", "template '../../../../etc/passwd'"}},
+        Fault{"TemplateMalformed",
+              [](json& m) { objectNamed(m, "Goal")["template"] = "../templates/broken.tx"; },
+              {"object 'Goal' (id 2)", "templates/broken.tx:6", "</properties> expected"}},
+        Fault{"TemplateOfATile",
+              [](json& m) { objectNamed(m, "Goal")["template"] = "../tilesets/test.tsj"; },
+              {"object 'Goal' (id 2)", "tilesets/test.tsj:1"}}),
     [](const ::testing::TestParamInfo<Fault>& p) { return p.param.name; });
 
 TEST(TiledObjects, ObjectIdZeroClearsAReferenceTheKitSet) {
