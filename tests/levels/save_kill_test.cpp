@@ -33,7 +33,7 @@ constexpr const char* kBefore =
     R"({"saveEasyModeScence": 1, "saveNormalModeScence": 100, "OpenNormalMode": 0, "rateOpenMap": 0, "itemSkip": 3})";
 
 // The solution's time, kept as the level's best time by the same save.
-constexpr int kSolutionMs = 19750;
+constexpr int kSolutionMs = 23083;
 
 // Each run is several times slower under the sanitizers.
 constexpr int kKills = testenv::kUnderAsan ? 40 : 100;
