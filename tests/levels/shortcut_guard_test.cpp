@@ -23,7 +23,7 @@ const std::string kScripts = EF_TEST_DATA "/levels/";
 // does (so a mended level must leave the list); the goal is an empty list.
 const std::set<std::string> kStillFalling = {
     "easy_04",   "easy_05",   "easy_10",   "easy_11",   "easy_12",   "easy_13",   "easy_14",
-    "easy_16",   "easy_17",   "easy_18",   "normal_05",
+    "easy_16",   "easy_17",   "easy_18",
     "normal_06", "normal_13", "normal_15", "normal_18",
 };
 
