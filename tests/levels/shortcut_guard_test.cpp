@@ -24,7 +24,6 @@ const std::string kScripts = EF_TEST_DATA "/levels/";
 const std::set<std::string> kStillFalling = {
     "easy_04",   "easy_05",   "easy_10",   "easy_11",   "easy_12",   "easy_13",   "easy_14",
     "easy_16",   "easy_17",   "easy_18",
-    "normal_18",
 };
 
 struct ShippedLevel {
