@@ -19,7 +19,7 @@ struct Rating {
     int swaps = 0;
     /// Swaps the solution needs: taking any one of them out loses.
     int handOvers = 0;
-    /// Stretches where one character holds a button (or has just let go of a timed one) while the
+    /// Holds of a second or more of a button (or just after letting go of a timed one) while the
     /// other moves (trial::Outcome::togetherSteps).
     int together = 0;
     /// Share of replays, every press moved by its own -2 to +2 frames, that still win (1: forgiving).

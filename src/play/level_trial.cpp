@@ -16,8 +16,8 @@
 #include "platform/core/world.h"
 #include "platform/media/audio.h"
 #include "platform/run/input_script.h"
-#include "platform/scene/settings.h"
 #include "platform/scene/scenes.h"
+#include "platform/scene/settings.h"
 #include "play/input_manager.h"
 #include "play/progress.h"
 
@@ -31,12 +31,11 @@ constexpr double kFrame = 1.0 / 60;
 void resetClassFlags() {
     InputManager::fire = false;
     InputManager::inGame = false;
-    for (bool* flag : {&FireController::canMove, &FireController::canJump, &FireController::Die,
-                       &FireController::dieLaze, &IceController::canMove, &IceController::canJump,
-                       &IceController::Die, &IceController::dieLaze, &controllerRope::down,
-                       &controllerRope::down1, &controllerRope::down2, &controllerRope::down3,
-                       &ControllRope3::down, &ControllRope3::down1, &ControllRope3::down2,
-                       &ControllRope3::down3})
+    for (bool* flag :
+         {&FireController::canMove, &FireController::canJump, &FireController::Die, &FireController::dieLaze,
+          &IceController::canMove, &IceController::canJump, &IceController::Die, &IceController::dieLaze,
+          &controllerRope::down, &controllerRope::down1, &controllerRope::down2, &controllerRope::down3,
+          &ControllRope3::down, &ControllRope3::down1, &ControllRope3::down2, &ControllRope3::down3})
         *flag = false;
 }
 
@@ -76,53 +75,63 @@ class Tracer {
 
     // After each frame.
     void frame(Outcome& out) {
-        bool fire = InputManager::fire;
-        out.fireInControl.push_back(fire);
-        if (out.fireInControl.size() > 1 && out.fireInControl[out.fireInControl.size() - 2] != fire)
-            endStretch(out);
-        step(fire_, lastFire_, out.fireRoute, fire ? &moved_ : nullptr);
-        step(ice_, lastIce_, out.iceRoute, fire ? nullptr : &moved_);
-        if (otherHolds(fire)) ++heldFrames_;
+        out.fireInControl.push_back(InputManager::fire);
+        float fireMoved = step(fire_, lastFire_, out.fireRoute);
+        float iceMoved = step(ice_, lastIce_, out.iceRoute);
+        // Whoever is under control: the one on the button may wait there while the other rides.
+        fireHolds_.frame(holds(true), iceMoved, out);
+        iceHolds_.frame(holds(false), fireMoved, out);
     }
 
-    void finish(Outcome& out) { endStretch(out); }
+    void finish(Outcome& out) {
+        fireHolds_.frame(false, 0, out);
+        iceHolds_.frame(false, 0, out);
+    }
 
   private:
-    void step(const ef::ObjectRef& who, ef::Vec3& last, float& route, float* stretch) {
-        if (!who || !who->shown()) return;
+    // One character's holds: each unbroken one of a second or more, while the other goes at least a
+    // couple of units, is a step together.
+    struct Holding {
+        int frames = 0;
+        float otherMoved = 0;
+        void frame(bool held, float moved, Outcome& out) {
+            if (held) {
+                ++frames;
+                otherMoved += moved;
+                return;
+            }
+            if (frames >= 60 && otherMoved >= 2.0f) ++out.togetherSteps;
+            frames = 0;
+            otherMoved = 0;
+        }
+    };
+
+    float step(const ef::ObjectRef& who, ef::Vec3& last, float& route) {
+        if (!who || !who->shown()) return 0;
         ef::Vec3 p = who->position();
         float d = std::hypot(p.x - last.x, p.y - last.y);
         last = p;
         // A revival or a door puts a character down far away at once: that is no walk.
-        if (d > 1.0f) return;
+        if (d > 1.0f) return 0;
         route += d;
-        if (stretch) *stretch += d;
+        return d;
     }
 
-    // The character not under control keeps a button down for the one that moves.
-    bool otherHolds(bool fireInControl) {
-        bool otherIsFire = !fireInControl;
-        bool holds = otherIsFire ? (controllerRope::down1 || ControllRope3::down1)
-                                 : (controllerRope::down2 || ControllRope3::down2);
-        if (!info_) return holds;
+    // The character keeps a button down, or has let go of a timed one whose platform still waits.
+    bool holds(bool fire) {
+        bool held = fire ? (controllerRope::down1 || ControllRope3::down1)
+                         : (controllerRope::down2 || ControllRope3::down2);
+        if (!info_) return held;
         for (OwnButton& b : buttons_) {
             bool byFire = boolField(*info_, *b.button, "down1");
             bool byIce = boolField(*info_, *b.button, "down2");
             if (byFire != byIce) b.lastPressedByFire = byFire;
-            if (otherIsFire ? byFire : byIce) holds = true;
-            // Let go, and its platform still waits: a timed hand-over.
+            if (fire ? byFire : byIce) held = true;
             if (b.timed && !byFire && !byIce && floatField(*info_, *b.button, "t") > 0 &&
-                b.lastPressedByFire == otherIsFire)
-                holds = true;
+                b.lastPressedByFire == fire)
+                held = true;
         }
-        return holds;
-    }
-
-    void endStretch(Outcome& out) {
-        // A second of holding while the other walks at least a couple of units.
-        if (heldFrames_ >= 60 && moved_ >= 2.0f) ++out.togetherSteps;
-        heldFrames_ = 0;
-        moved_ = 0;
+        return held;
     }
 
     ef::World& world_;
@@ -130,8 +139,7 @@ class Tracer {
     ef::Vec3 lastFire_, lastIce_;
     const ef::ClassInfo* info_ = nullptr;
     std::vector<OwnButton> buttons_;
-    int heldFrames_ = 0;
-    float moved_ = 0;
+    Holding fireHolds_, iceHolds_;
 };
 
 }  // namespace
@@ -173,7 +181,8 @@ Outcome play(const Level& level, const std::string& script, const std::string& s
     settings.setInt(progress::kRateOpenMap, 0);
     settings.setInt(progress::kItemSkip, progress::kStartSkipItems);
     ef::runStartHooks(*world);
-    out.error = level.scene.empty() ? world->scenes().loadNow(level.build) : world->scenes().loadNow(level.scene);
+    out.error =
+        level.scene.empty() ? world->scenes().loadNow(level.build) : world->scenes().loadNow(level.scene);
     if (!out.error.empty()) return out;
 
     ef::InputScriptPlayer player(std::move(events));

@@ -40,9 +40,9 @@ struct Outcome {
     /// Distance each character covered before it went through the door, in world units.
     float fireRoute = 0;
     float iceRoute = 0;
-    /// Control stretches (from one swap to the next) in which the character under control moved while
-    /// the other one held a pressure button down, or had just let go of a timed one whose platform
-    /// still waited: the steps where both act together.
+    /// Holds of a second or more in which one character kept a pressure button down (or had just let
+    /// go of a timed one whose platform still waited) while the other went on, walking or riding, at
+    /// least two units: the steps where both act together.
     int togetherSteps = 0;
 };
 

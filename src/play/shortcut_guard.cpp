@@ -13,9 +13,9 @@ struct KeyOf {
     ef::Key key;
     uint8_t bit;
 };
-constexpr KeyOf kKeys[] = {{ef::Key::Left, Left},   {ef::Key::A, Left},   {ef::Key::Right, Right},
-                           {ef::Key::D, Right},     {ef::Key::Up, Jump},  {ef::Key::W, Jump},
-                           {ef::Key::Down, Down},   {ef::Key::S, Down},   {ef::Key::Tab, Swap},
+constexpr KeyOf kKeys[] = {{ef::Key::Left, Left}, {ef::Key::A, Left},  {ef::Key::Right, Right},
+                           {ef::Key::D, Right},   {ef::Key::Up, Jump}, {ef::Key::W, Jump},
+                           {ef::Key::Down, Down}, {ef::Key::S, Down},  {ef::Key::Tab, Swap},
                            {ef::Key::Space, Swap}};
 constexpr const char* kBitNames[] = {"left", "right", "up", "down", "tab"};
 
@@ -140,7 +140,8 @@ std::string parseTimeline(const std::string& text, const std::string& file, Time
         const std::string at = file + ":" + std::to_string(e.line) + ": ";
         if (e.kind != ef::ScriptEvent::KeyDown && e.kind != ef::ScriptEvent::KeyUp)
             return at + "the shortcut guard plays key events only";
-        const KeyOf* k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyOf& x) { return x.key == e.key; });
+        const KeyOf* k =
+            std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyOf& x) { return x.key == e.key; });
         if (k == std::end(kKeys))
             return at + "the key '" + std::string(ef::keyName(e.key)) +
                    "' is none the characters read (left, right, up, down, tab, space, a, d, w, s)";
@@ -163,7 +164,8 @@ std::string scriptText(const Timeline& keys, const std::string& comment) {
         uint8_t now = f < keys.size() ? keys[f] : 0;
         for (int b = 0; b < 5; ++b) {
             uint8_t bit = uint8_t(1u << b);
-            if ((held ^ now) & bit) out << f + 1 << " key " << ((now & bit) ? "down " : "up ") << kBitNames[b] << '\n';
+            if ((held ^ now) & bit)
+                out << f + 1 << " key " << ((now & bit) ? "down " : "up ") << kBitNames[b] << '\n';
         }
         held = now;
     }
@@ -179,20 +181,22 @@ std::vector<Script> naiveScripts(uint64_t frames, uint64_t seed) {
     for (uint8_t dir : dirs)
         for (int jump : {0, 1, 15, 20, 25, 30, 35, 40, 45, 60})
             for (bool fire : {false, true})
-                add("hold " + dirName(dir) + jumpText(jump) + who(fire), holding(frames, dir, 0, jump, 0, fire));
+                add("hold " + dirName(dir) + jumpText(jump) + who(fire),
+                    holding(frames, dir, 0, jump, 0, fire));
     // Periodic swaps while holding a direction and jumping.
     for (uint8_t dir : dirs)
         for (int jump : {20, 30, 45})
             for (int swap : {30, 60, 90, 150, 240, 400})
-                add("hold " + dirName(dir) + jumpText(jump) + ", swap every " + std::to_string(swap) + " frames",
+                add("hold " + dirName(dir) + jumpText(jump) + ", swap every " + std::to_string(swap) +
+                        " frames",
                     holding(frames, dir, 0, jump, swap, false));
     // Back and forth.
     for (uint8_t dir : dirs)
         for (int flip : {60, 120, 240})
             for (int jump : {0, 25, 40})
                 for (bool fire : {false, true})
-                    add(dirName(dir) + " and back every " + std::to_string(flip) + " frames" + jumpText(jump) +
-                            who(fire),
+                    add(dirName(dir) + " and back every " + std::to_string(flip) + " frames" +
+                            jumpText(jump) + who(fire),
                         holding(frames, dir, flip, jump, 0, fire));
     // Random holds of random lengths, never, now and then, or often swapping; then random mashing.
     Random r(seed * 0x2545f4914f6cdd1dull + 1);
@@ -204,7 +208,8 @@ std::vector<Script> naiveScripts(uint64_t frames, uint64_t seed) {
             randomHolds(frames, r, 120, rate));
     }
     for (int i = 0; i < 40; ++i)
-        add("random mashing #" + std::to_string(i) + ", seed " + std::to_string(seed), randomHolds(frames, r, 16, 20));
+        add("random mashing #" + std::to_string(i) + ", seed " + std::to_string(seed),
+            randomHolds(frames, r, 16, 20));
     return out;
 }
 
@@ -219,10 +224,12 @@ std::vector<Script> solutionVariants(const Timeline& solution, const std::vector
     for (bool fire : {false, true}) {
         Timeline removed = solution;
         for (size_t f = 0; f < removed.size(); ++f) {
-            bool control = fireInControl.empty() ? false : fireInControl[std::min(f, fireInControl.size() - 1)];
+            bool control =
+                fireInControl.empty() ? false : fireInControl[std::min(f, fireInControl.size() - 1)];
             if (control == fire) removed[f] &= Swap;
         }
-        add(std::string("the solution without the ") + (fire ? "fire" : "ice") + " character's part", removed);
+        add(std::string("the solution without the ") + (fire ? "fire" : "ice") + " character's part",
+            removed);
     }
 
     // Each part alone, one after the other; between them a pause and a swap, or only the pause (a held
@@ -245,7 +252,8 @@ std::vector<Script> solutionVariants(const Timeline& solution, const std::vector
             idle(t, 10);
             append(t, otherFirst ? first : second);
             add("the " + names[otherFirst ? 1 : 0] + " character's part alone, then the " +
-                    names[otherFirst ? 0 : 1] + " character's" + (swapBetween ? " after a swap" : " without a swap"),
+                    names[otherFirst ? 0 : 1] + " character's" +
+                    (swapBetween ? " after a swap" : " without a swap"),
                 t);
         }
     return out;
@@ -256,7 +264,8 @@ std::vector<Script> withoutEachSwap(const Timeline& solution) {
     std::vector<std::pair<size_t, size_t>> presses = swapPresses(solution);
     for (size_t i = 0; i < presses.size(); ++i) {
         Timeline t = solution;
-        for (size_t f = presses[i].first; f < presses[i].first + presses[i].second; ++f) t[f] &= static_cast<uint8_t>(~Swap);
+        for (size_t f = presses[i].first; f < presses[i].first + presses[i].second; ++f)
+            t[f] &= static_cast<uint8_t>(~Swap);
         std::string name = "the solution without swap " + std::to_string(i + 1) + " (frame " +
                            std::to_string(presses[i].first + 1) + ")";
         out.push_back({name, scriptText(t, name)});
@@ -269,7 +278,7 @@ int swapCount(const Timeline& keys) {
 }
 
 Report guardLevel(const trial::Level& level, const std::string& solution, const std::string& solutionName,
-                  uint64_t seed) {
+                  uint64_t seed, int stride) {
     Report report;
     Timeline keys;
     if (report.error = parseTimeline(solution, solutionName, keys); !report.error.empty()) return report;
@@ -281,12 +290,15 @@ Report guardLevel(const trial::Level& level, const std::string& solution, const 
         return report;
     }
     if (!played.won) {
-        report.error = solutionName + ": the solution does not win" +
-                       (played.died ? " (a character dies at frame " + std::to_string(played.frames) + ")" : "");
+        report.error =
+            solutionName + ": the solution does not win" +
+            (played.died ? " (a character dies at frame " + std::to_string(played.frames) + ")" : "");
         return report;
     }
-    auto tryAll = [&](const std::vector<Script>& scripts, uint64_t length, std::vector<Script>& winners) {
-        for (const Script& s : scripts) {
+    auto tryAll = [&](const std::vector<Script>& scripts, uint64_t length, std::vector<Script>& winners,
+                      size_t step = 1) {
+        for (size_t i = 0; i < scripts.size(); i += step) {
+            const Script& s = scripts[i];
             trial::Outcome o = trial::play(level, s.text, s.name, length);
             ++report.tried;
             if (!o.error.empty()) {
@@ -296,7 +308,8 @@ Report guardLevel(const trial::Level& level, const std::string& solution, const 
             if (o.won) winners.push_back(s);
         }
     };
-    tryAll(naiveScripts(frames + kExtraFrames, seed), frames + kExtraFrames, report.shortcuts);
+    tryAll(naiveScripts(frames + kExtraFrames, seed), frames + kExtraFrames, report.shortcuts,
+           size_t(std::max(stride, 1)));
     if (!report.error.empty()) return report;
     tryAll(solutionVariants(keys, played.fireInControl), 2 * frames + kExtraFrames, report.shortcuts);
     if (!report.error.empty()) return report;

@@ -71,8 +71,10 @@ struct Report {
     std::vector<Script> swapsNotNeeded;
 };
 
-/// Plays every script of the guard on the level and reports those that win.
+/// Plays every script of the guard on the level and reports those that win. With `stride` above 1
+/// only every stride-th naive or random script is played (the solution's variants and swap removals
+/// always are): a lighter run for slow builds, such as under the sanitizers.
 Report guardLevel(const trial::Level& level, const std::string& solution, const std::string& solutionName,
-                  uint64_t seed = 1);
+                  uint64_t seed = 1, int stride = 1);
 
 }  // namespace shortcuts

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "play/shortcut_guard.h"
+#include "test_env.h"
 
 namespace {
 
@@ -18,12 +19,14 @@ using nlohmann::json;
 
 const std::string kAssets = EF_SOURCE_DIR "/assets";
 const std::string kScripts = EF_TEST_DATA "/levels/";
+// Under the sanitizers a play costs several times as much: every fourth naive and random script
+// there (the optimised build plays them all).
+constexpr int kStride = testenv::kUnderAsan ? 4 : 1;
 
 // Levels not yet reworked that still fall to the guard. The test asserts that each of these still
 // does (so a mended level must leave the list); the goal is an empty list.
 const std::set<std::string> kStillFalling = {
-    "easy_04",   "easy_05",   "easy_10",   "easy_11",   "easy_12",   "easy_13",   "easy_14",
-    "easy_16",   "easy_17",   "easy_18",
+    "easy_10", "easy_11", "easy_12", "easy_13", "easy_14", "easy_16", "easy_17", "easy_18",
 };
 
 struct ShippedLevel {
@@ -60,21 +63,25 @@ class Guard : public ::testing::TestWithParam<ShippedLevel> {};
 
 TEST_P(Guard, NoShortcutWinsAndEverySwapIsNeeded) {
     const ShippedLevel& level = GetParam();
+    const bool stillFalling = kStillFalling.count(level.name) > 0;
+    // A lighter run might miss the shortcuts that a listed level is known to fall to.
+    if (stillFalling && kStride > 1) GTEST_SKIP() << level.name << " is listed as still falling";
     const std::string file = kScripts + level.name + ".txt";
-    shortcuts::Report r = shortcuts::guardLevel({kAssets, level.build, ""}, readFile(file), file);
+    shortcuts::Report r = shortcuts::guardLevel({kAssets, level.build, ""}, readFile(file), file, 1, kStride);
     ASSERT_EQ(r.error, "");
-    EXPECT_GT(r.tried, 300);
+    EXPECT_GT(r.tried, 300 / kStride);
     const bool falls = !r.shortcuts.empty() || !r.swapsNotNeeded.empty();
-    if (kStillFalling.count(level.name)) {
-        EXPECT_TRUE(falls) << level.name << " no longer falls to the shortcut guard: take it off kStillFalling";
+    if (stillFalling) {
+        EXPECT_TRUE(falls) << level.name
+                           << " no longer falls to the shortcut guard: take it off kStillFalling";
         return;
     }
     EXPECT_TRUE(r.shortcuts.empty()) << level.name << " (build " << level.build << ") is won by "
                                      << r.shortcuts.size() << " of " << r.tried
                                      << " scripts; save one as a file and watch it with emberfrost --build "
                                      << level.build << " --input FILE" << listed(r.shortcuts);
-    EXPECT_TRUE(r.swapsNotNeeded.empty()) << level.name << ": the solution still wins without a swap"
-                                          << listed(r.swapsNotNeeded);
+    EXPECT_TRUE(r.swapsNotNeeded.empty())
+        << level.name << ": the solution still wins without a swap" << listed(r.swapsNotNeeded);
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, Guard, ::testing::ValuesIn(levelsOfTheBuild()),

@@ -9,6 +9,7 @@
 
 #include "play/level_rating.h"
 #include "play/shortcut_guard.h"
+#include "test_env.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ struct TimelineCase {
 TEST(ShortcutGuardTimeline, ReadsHeldKeysPerFrameAndWritesThemBack) {
     const TimelineCase cases[] = {
         {"a press holds from its down to its up frame", "2 key down right\n4 key up right\n", {0, 2, 2, 0}},
-        {"keys overlap; space swaps like tab", "1 key down up\n2 key down space\n3 key up up\n3 key up space\n",
+        {"keys overlap; space swaps like tab",
+         "1 key down up\n2 key down space\n3 key up up\n3 key up space\n",
          {4, 20, 0}},
         {"wasd read as the arrows", "1 key down d\n2 key down w\n2 key up d\n3 key up w\n", {2, 4, 0}},
         {"comments and unsorted lines", "# jump\n3 key up up\n1 key down up # here\n", {4, 4, 0}},
@@ -35,7 +37,8 @@ TEST(ShortcutGuardTimeline, ReadsHeldKeysPerFrameAndWritesThemBack) {
         ASSERT_EQ(shortcuts::parseTimeline(c.script, "s.txt", t), "") << c.name;
         EXPECT_EQ(t, c.keys) << c.name;
         Timeline again;
-        ASSERT_EQ(shortcuts::parseTimeline(shortcuts::scriptText(t, "made"), "again.txt", again), "") << c.name;
+        ASSERT_EQ(shortcuts::parseTimeline(shortcuts::scriptText(t, "made"), "again.txt", again), "")
+            << c.name;
         // Written back, every key is let go after the last frame.
         Timeline released = c.keys;
         released.push_back(0);
@@ -46,7 +49,8 @@ TEST(ShortcutGuardTimeline, ReadsHeldKeysPerFrameAndWritesThemBack) {
 
 TEST(ShortcutGuardTimeline, RefusesEventsTheCharactersDoNotRead) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1 key down right\n5 ui click LevelRig/UI/Pause\n", "s.txt:2: the shortcut guard plays key events only"},
+        {"1 key down right\n5 ui click LevelRig/UI/Pause\n",
+         "s.txt:2: the shortcut guard plays key events only"},
         {"3 key down escape\n", "s.txt:1: the key 'escape' is none the characters read"},
         {"1 key down rihgt\n", "s.txt:1: "},
     };
@@ -146,7 +150,9 @@ TEST_F(Corridor, AWinWithoutThePuzzleIsFoundAndPrintedAsAScript) {
     // Held right, the ice character walks in and the key carries on to the fire character. The swap
     // after the win is needed by nothing.
     const char* solution = "10 key down right\n600 key up right\n700 key down tab\n704 key up tab\n";
-    shortcuts::Report r = shortcuts::guardLevel(level(), solution, "corridor.txt");
+    // The first naive script is the one looked for: a lighter run under the sanitizers still plays it.
+    shortcuts::Report r =
+        shortcuts::guardLevel(level(), solution, "corridor.txt", 1, testenv::kUnderAsan ? 4 : 1);
     ASSERT_EQ(r.error, "");
     bool heldRight = false;
     for (const shortcuts::Script& s : r.shortcuts)

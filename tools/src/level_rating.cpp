@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ef_level_rating: %s\n", r.error.c_str());
         return 1;
     }
-    nlohmann::json j = {{"build", build},        {"frames", r.frames},   {"swaps", r.swaps},
+    nlohmann::json j = {{"build", build},           {"frames", r.frames},     {"swaps", r.swaps},
                         {"handOvers", r.handOvers}, {"together", r.together}, {"tolerance", r.tolerance},
-                        {"route", r.route},      {"score", r.score}};
+                        {"route", r.route},         {"score", r.score}};
     std::puts(j.dump().c_str());
     return 0;
 }
