@@ -118,10 +118,15 @@ void cameraFollowPlayer::onPhysicsStep() {
         mouse1 = pointerWorld();
         pressSeen_ = true;
     }
-    if (p.held) {
+    // Keys (and the gamepad, which arrives as keys) steer the characters as the on-screen controls
+    // do, and are followed the same way: without this a map larger than the screen would lose the
+    // character under control from view in keyboard play.
+    const ef::Input& in = world().input();
+    bool playKey = in.held(ef::Key::Left) || in.held(ef::Key::Right) || in.held(ef::Key::Up);
+    if (p.held || playKey) {
         float camZ = camObject().position().z;
         ef::GameObject* sel = selBtn.get();
-        if (!sel || sel->layer() != ef::kLayerUi) {
+        if (p.held && (!sel || sel->layer() != ef::kLayerUi)) {
             mouse2 = pointerWorld();
             dir = {mouse2.x - mouse1.x, mouse2.y - mouse1.y};
             targetCamPos = {targetCamPos.x - dir.x, targetCamPos.y - dir.y, camZ};

@@ -26,9 +26,7 @@ constexpr int kStride = testenv::kUnderAsan ? 4 : 1;
 // Levels not yet reworked that still fall to the guard. The test asserts that each of these still
 // does (so a mended level must leave the list); the goal is an empty list.
 const std::set<std::string> kStillFalling = {
-    "easy_10",   "easy_11",   "easy_12",   "easy_13",   "easy_14",   "easy_16",
-    "easy_17",   "easy_18",   "normal_01", "normal_02", "normal_03", "normal_05",
-    "normal_06", "normal_13", "normal_15", "normal_18", "normal_21",
+    "easy_10", "easy_11", "easy_12", "easy_13", "easy_14", "easy_16", "easy_17", "easy_18",
 };
 
 struct ShippedLevel {

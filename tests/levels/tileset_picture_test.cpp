@@ -1,4 +1,4 @@
-// The terrain tileset's picture (assets/tilesets/terrain.png), which only Tiled shows, is painted from
+// The terrain tilesets' pictures (assets/tilesets/*.png), which only Tiled shows, are painted from
 // the game's own looks, tile by tile as the tileset describes them. Run with EF_WRITE_TILESET_PICTURE=1
 // to paint it anew after a look or the tileset changed.
 #include <gtest/gtest.h>
@@ -70,14 +70,23 @@ std::vector<uint32_t> paintTileset(const ef::tiled::Tileset& ts, int& width) {
     return out;
 }
 
-TEST(TilesetPicture, IsPaintedFromTheTileLooks) {
+// Each tileset, found through a level that uses it.
+struct TilesetCase {
+    const char* level;
+    const char* tileset;
+    const char* picture;
+};
+class TilesetPicture : public ::testing::TestWithParam<TilesetCase> {};
+
+TEST_P(TilesetPicture, IsPaintedFromTheTileLooks) {
+    const TilesetCase& tc = GetParam();
     ef::tiled::Map map;
-    ASSERT_EQ(ef::tiled::readMap(kAssets, "levels/easy_01.tmj", map), "");
+    ASSERT_EQ(ef::tiled::readMap(kAssets, tc.level, map), "");
     const ef::tiled::Tileset& ts = *map.tilesets.at(0);
-    ASSERT_EQ(ts.source, "tilesets/terrain.tsj");
+    ASSERT_EQ(ts.source, tc.tileset);
     int width = 0;
     std::vector<uint32_t> painted = paintTileset(ts, width);
-    const std::string file = kAssets + "/tilesets/terrain.png";
+    const std::string file = kAssets + "/" + tc.picture;
     if (const char* w = std::getenv("EF_WRITE_TILESET_PICTURE"); w && std::strcmp(w, "1") == 0) {
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(painted.data(), width, kCell, 32, width * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);
@@ -101,5 +110,11 @@ TEST(TilesetPicture, IsPaintedFromTheTileLooks) {
     SDL_FreeSurface(argb);
     EXPECT_EQ(differing, 0) << file << " is stale: run this test with EF_WRITE_TILESET_PICTURE=1";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, TilesetPicture,
+                         ::testing::Values(TilesetCase{"levels/easy_01.tmj", "tilesets/terrain.tsj",
+                                                       "tilesets/terrain.png"},
+                                           TilesetCase{"levels/normal_01.tmj", "tilesets/temple.tsj",
+                                                       "tilesets/temple.png"}));
 
 }  // namespace

@@ -137,6 +137,46 @@ TEST_F(CameraFollow, HoldingAControlFramesBothOrTheOneUnderControl) {
     }
 }
 
+// Keyboard (and gamepad) play holds no pointer: a held run or jump key is followed like a held
+// on-screen control, in a map wider and taller than the screen, and the bounds still hold.
+TEST_F(CameraFollow, AHeldPlayKeyFollowsLikeAHeldControlWithinTheBounds) {
+    struct Case {
+        ef::Key key;
+        bool fireControlled;
+        ef::Vec2 fire, ice;
+        ef::Vec2 target;
+    };
+    const Case cases[] = {
+        {ef::Key::Right, false, {-12, -6}, {6, 4}, {6, 4}},     // far apart: the one under control
+        {ef::Key::Left, true, {-12, -6}, {6, 4}, {-10, -5}},    // ... held inside the bounds
+        {ef::Key::Up, false, {1, 1}, {3, 2}, {2, 1.5f}},        // close: their midpoint
+        {ef::Key::Space, false, {-12, -6}, {6, 4}, {-4, -2}},   // swapping alone is not steering
+    };
+    for (const Case& c : cases) {
+        Level level(c.fire, c.ice, {-4, -2, -10});
+        level.follow->lowX = -10;
+        level.follow->highX = 10;
+        level.follow->lowY = -5;
+        level.follow->highY = 5;
+        InputManager::fire = c.fireControlled;
+        level.follow->targetCamPos = {-4, -2, -10};
+        level.frames(1);
+        level.follow->targetCamPos = {-4, -2, -10};
+        level.world.input().queueKey(c.key, true);
+        level.frames(600);
+        EXPECT_NEAR(level.target().x, c.target.x, 1e-4f) << static_cast<int>(c.key);
+        EXPECT_NEAR(level.target().y, c.target.y, 1e-4f) << static_cast<int>(c.key);
+        EXPECT_NEAR(level.camera().x, c.target.x, 0.05f) << static_cast<int>(c.key);
+        EXPECT_NEAR(level.camera().y, c.target.y, 0.05f) << static_cast<int>(c.key);
+        // Let go: the camera stays.
+        level.world.input().queueKey(c.key, false);
+        level.fire->setPosition({9, 4, 0});
+        level.ice->setPosition({9, 4, 0});
+        level.frames(60);
+        EXPECT_NEAR(level.target().x, c.target.x, 1e-4f) << static_cast<int>(c.key);
+    }
+}
+
 TEST_F(CameraFollow, SwappingWhileFarApartRetargetsAtTheNextHeldStep) {
     Level level({0, 0}, {20, 0});
     level.frames(1);

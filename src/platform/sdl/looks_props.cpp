@@ -49,13 +49,17 @@ LookSpec throwerThrow() {
     return s;
 }
 
-// A crate of coloured glass marked for the characters that make it vanish: a flame, a snowflake
-// or both. `crack` 0..1 breaks it up and fades it.
+// A crate of coloured glass that breaks under the characters named by `fire` and `ice`. It wears
+// the colour and sign of the character that can stand on it: a box that melts under the fire
+// character is blue ice with a snowflake (the ice character's floor), one that the ice character
+// quenches is orange with a flame; one that breaks under both is violet and marked with both.
+// Hairline cracks show at rest that it will not hold everyone. `crack` 0..1 breaks it up and fades it.
 Image markedBox(bool fire, bool ice, float crack) {
     Image img(64, 64);
     float a = 1 - 0.85f * crack;
-    Rgba hi = fire && ice ? rgb(0xd8b0ff, a) : fire ? rgb(0xffb070, a) : rgb(0xa8e4ff, a);
-    Rgba lo = fire && ice ? rgb(0x6a3aa8, a) : fire ? rgb(0xb0401a, a) : rgb(0x2a6ab0, a);
+    bool both = fire && ice, iceFloor = fire && !ice;
+    Rgba hi = both ? rgb(0xd8b0ff, a) : iceFloor ? rgb(0xa8e4ff, a) : rgb(0xffb070, a);
+    Rgba lo = both ? rgb(0x6a3aa8, a) : iceFloor ? rgb(0x2a6ab0, a) : rgb(0xb0401a, a);
     float shrink = 6 * crack;
     auto outer = roundRect(2 + shrink, 2 + shrink, 62 - shrink, 62 - shrink, 5);
     img.fill(outer, vertical(hi, lo, 0, 64));
@@ -73,14 +77,19 @@ Image markedBox(bool fire, bool ice, float crack) {
             img.fill(segment({cx - d.x, cy - d.y}, {cx + d.x, cy + d.y}, 1.6f * k), rgb(0xffffff, a));
         }
     };
-    if (fire && ice) {
+    if (both) {
         flame(22, 32, 0.9f);
         flake(42, 32, 0.9f);
-    } else if (fire) {
-        flame(32, 32, 1.3f);
-    } else {
+    } else if (iceFloor) {
         flake(32, 32, 1.3f);
+    } else {
+        flame(32, 32, 1.3f);
     }
+    Rgba hair = rgb(0x10121a, 0.45f * a);
+    img.fill(segment({7, 9}, {15, 17}, 0.7f), hair);
+    img.fill(segment({15, 17}, {13, 24}, 0.7f), hair);
+    img.fill(segment({57, 55}, {48, 49}, 0.7f), hair);
+    img.fill(segment({48, 49}, {50, 42}, 0.7f), hair);
     // Cracks spreading from the corners as it goes.
     if (crack > 0) {
         Rgba ink = rgb(0x10121a, 0.8f * a);

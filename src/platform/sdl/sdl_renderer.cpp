@@ -315,9 +315,14 @@ void SdlRenderer::drawLook(const LookTextures& look, const LookPlacement& at, do
             for (int j = 0; j < rows; ++j) {
                 SDL_Texture* t = (j == 0 && !look.top.empty()) ? look.top[0] : tex;
                 for (int i = 0; i < cols; ++i) {
+                    Vec2 centre = place(-at.w / 2 + (i + 0.5f) * tw, -at.h / 2 + (j + 0.5f) * th);
+                    // Tiles of a large upright piece (a backdrop wider than the view) that fall
+                    // outside the view are skipped.
+                    if (at.angle == 0.0f && (centre.x + tw < box_.x || centre.x - tw > box_.x + box_.w ||
+                                             centre.y + th < box_.y || centre.y - th > box_.y + box_.h))
+                        continue;
                     // Half a pixel of overlap hides seams between neighbours.
-                    copy(t, nullptr, place(-at.w / 2 + (i + 0.5f) * tw, -at.h / 2 + (j + 0.5f) * th),
-                         tw + 0.5f, th + 0.5f);
+                    copy(t, nullptr, centre, tw + 0.5f, th + 0.5f);
                 }
             }
             return;
