@@ -1,10 +1,9 @@
 #include "platform/core/image_download.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <mutex>
 
+#include "platform/core/curl_api.h"
 #include "platform/core/log.h"
 #include "platform/core/services.h"
 
@@ -60,33 +59,35 @@ void fetch(const std::string& url, const DownloadLimits& limits, const std::atom
     Transfer t;
     t.cap = limits.maxBytes;
     t.cancel = &cancel;
-    CURL* curl = curl_easy_init();
+    const CurlApi* api = curlApi(error);
+    if (!api) return;
+    CURL* curl = api->curl_easy_init();
     if (!curl) {
         error = "cannot start a transfer";
         return;
     }
     char curlError[CURL_ERROR_SIZE] = "";
     long ms = static_cast<long>(limits.timeoutSeconds * 1000);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // Redirects are followed, but never to another kind of address (file:, ftp:, ...).
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required on worker threads
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "emberfrost");
-    CURLcode rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+    api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api->curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
+    api->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    api->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required on worker threads
+    api->curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    api->curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    api->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    api->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+    api->curl_easy_setopt(curl, CURLOPT_USERAGENT, "emberfrost");
+    CURLcode rc = api->curl_easy_perform(curl);
+    api->curl_easy_cleanup(curl);
 
     const std::string cap = "larger than " + std::to_string(limits.maxBytes) + " bytes";
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -106,7 +107,7 @@ void fetch(const std::string& url, const DownloadLimits& limits, const std::atom
         return;
     }
     if (rc != CURLE_OK) {
-        error = *curlError ? curlError : curl_easy_strerror(rc);
+        error = *curlError ? curlError : api->curl_easy_strerror(rc);
         return;
     }
     long w = 0, h = 0;
@@ -187,10 +188,14 @@ std::shared_ptr<ImageDownload> ImageDownloads::start(const std::string& url) {
     };
     if (!isOpenableUrl(url)) return failNow("only http and https addresses are downloaded");
     if (!decoder().decode) return failNow("no image decoder in this build");
-    // Library set-up happens once, on the game thread, before any worker exists.
+    // The libraries open with the first download and are set up once, on the game thread, before any
+    // worker exists.
+    std::string missing;
+    const CurlApi* curl = curlApi(missing);
+    if (!curl) return failNow(missing);
     static std::once_flag setUp;
-    std::call_once(setUp, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::call_once(setUp, [curl] {
+        curl->curl_global_init(CURL_GLOBAL_DEFAULT);
         if (decoder().prepare) decoder().prepare();
     });
     DownloadLimits limits = limits_;

@@ -1,7 +1,5 @@
 #include "platform/sdl/desktop_app.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "platform/sdl/app_icon.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/core/services.h"
 #include "platform/core/start_hooks.h"
@@ -88,7 +87,9 @@ DesktopApp::~DesktopApp() {
     ads_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
-    IMG_Quit();
+    std::string missing;
+    if (imageApiOpened())
+        if (const ImageApi* img = imageApi(missing)) img->IMG_Quit();
     SDL_Quit();
 }
 
@@ -145,7 +146,6 @@ std::string DesktopApp::start(const RunOptions& options) {
         return std::string("cannot start SDL video: ") + SDL_GetError();
     // Gamepads are optional: a machine without them still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    IMG_Init(IMG_INIT_PNG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ =
