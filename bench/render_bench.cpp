@@ -51,9 +51,8 @@ long peakKb() {
     return kb;
 }
 
-// The game's window loop; prints the line bare_sdl --window prints.
-int gameChild(int frames) {
-    std::string settings = "/tmp/emberfrost_render_bench_" + std::to_string(getpid()) + ".json";
+// The game's window loop with its settings at `settings`; prints the line bare_sdl --window prints.
+int gameChild(int frames, const std::string& settings) {
     ef::RunOptions o;
     o.assetRoot = std::string(EF_SOURCE_DIR) + "/assets";
     o.build = kLevelBuild;
@@ -89,7 +88,6 @@ int gameChild(int frames) {
     double wall = (clockSeconds(CLOCK_MONOTONIC) - wall0) / measured;
     std::printf("%.6f %ld %.9f %.9f\n", first, peakKb(), cpu, wall);
     std::fflush(stdout);
-    std::remove(settings.c_str());
     return 0;
 }
 
@@ -99,7 +97,7 @@ struct Sample {
 
 // Runs one side; false when it failed or printed no figures.
 bool sample(const std::vector<std::string>& argv, const std::vector<std::string>& env, Sample& s) {
-    bench::ChildRun r = bench::runFresh(argv, env, true);
+    bench::ChildRun r = bench::runFresh(argv, env);
     double first = 0, cpu = 0, wall = 0;
     long kb = 0;
     size_t last = r.out.find_last_of('\n', r.out.size() >= 2 ? r.out.size() - 2 : 0);
@@ -114,9 +112,13 @@ bool sample(const std::vector<std::string>& argv, const std::vector<std::string>
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (argc == 3 && std::strcmp(argv[1], "--game-child") == 0) return gameChild(std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--game-child") == 0) return gameChild(std::atoi(argv[2]), argv[3]);
     const int rounds = bench::roundsFrom(argc, argv, 5);
     const std::string frames = std::to_string(kFrames);
+    // One settings file for every run, as a player's game finds the one its first start wrote.
+    const std::string settings = "/tmp/emberfrost_render_bench_" + std::to_string(getpid()) + ".json";
+    const std::vector<std::string> gameArgs = {"/proc/self/exe", "--game-child", frames, settings},
+                                   bareArgs = {EF_BARE_SDL, "--window", frames};
     bool allMet = true;
 
     std::printf("fresh processes, %d paired rounds, %d frames each (the first %d warm up): median (min-max)\n\n",
@@ -126,16 +128,17 @@ int main(int argc, char** argv) {
         if (std::strcmp(kind, "software") == 0) env.push_back("SDL_RENDER_DRIVER=software");
         std::vector<Sample> game, bare;
         int failed = 0;
-        for (int round = 0; round < rounds; ++round) {
+        for (int round = -1; round < rounds; ++round) {
             Sample g, b;
             bool okG, okB;
             if (round % 2 == 0) {
-                okB = sample({EF_BARE_SDL, "--window", frames}, env, b);
-                okG = sample({"/proc/self/exe", "--game-child", frames}, env, g);
+                okB = sample(bareArgs, env, b);
+                okG = sample(gameArgs, env, g);
             } else {
-                okG = sample({"/proc/self/exe", "--game-child", frames}, env, g);
-                okB = sample({EF_BARE_SDL, "--window", frames}, env, b);
+                okG = sample(gameArgs, env, g);
+                okB = sample(bareArgs, env, b);
             }
+            if (round < 0) continue;  // warms the page cache and writes the settings file
             if (!okG || !okB) {
                 ++failed;
                 continue;
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
             bare.push_back(b);
         }
         if (game.empty()) {
-            std::printf("%s: every round failed\n", kind);
+            std::printf("%s: every round failed (run render_bench --game-child %d FILE, or bare_sdl --window %d, "
+                        "to see why)\n", kind, kFrames, kFrames);
             allMet = false;
             continue;
         }
@@ -179,5 +183,6 @@ int main(int argc, char** argv) {
                     mem.median <= 1.2 ? "" : "   NOT MET");
         allMet = allMet && cpu.median <= 2 && start.median <= 50 && mem.median <= 1.2;
     }
+    std::remove(settings.c_str());
     return allMet ? 0 : 1;
 }

@@ -141,6 +141,12 @@ std::string DesktopApp::start(const RunOptions& options) {
     painting->start(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
     // The window's icon (title bar, task switcher) is the installed one, painted meanwhile.
     icon_ = std::async(std::launch::async, [] { return paintAppIcon(kWindowIconSize).argb(); });
+    // The sound and font libraries (and the dozens they bring) load meanwhile too.
+    auto libraries = std::async(std::launch::async, [] {
+        std::string missing;
+        mixerApi(missing);
+        ttfApi(missing);
+    });
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
@@ -192,6 +198,7 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!world_->fatalError().empty()) return world_->fatalError();
 
     std::string warning;
+    libraries.wait();
     if (auto mixer = MixerAudioBackend::open(warning))
         world_->audio().setBackend(std::move(mixer));
     else
