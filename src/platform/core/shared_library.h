@@ -16,9 +16,9 @@ namespace ef {
 
 /// A member of an API table: a pointer typed as the library's header declares `name`.
 #define EF_API_POINTER(name) decltype(&::name) name = nullptr;
-/// Filling a table `api` from an open SharedLibrary `lib`, or with the functions the build linked.
-#define EF_API_BIND(name) lib.bind(api.name, #name);
-#define EF_API_LINK(name) api.name = &::name;
+/// Filling the table in EF_LOAD_API from the open library, or with the functions the build linked.
+#define EF_API_BIND(name) efLib_.bind(efApi_.name, #name);
+#define EF_API_LINK(name) efApi_.name = &::name;
 
 /// A table and why it could not be filled (empty when it was).
 template <class Api>
@@ -62,20 +62,20 @@ class SharedLibrary {
 #if defined(__EMSCRIPTEN__)
 #define EF_LOAD_API(Api, soname, FUNCTIONS) \
     [] {                                     \
-        LoadedApi<Api> l;                    \
-        Api& api = l.api;                    \
+        ::ef::LoadedApi<Api> efLoaded_;      \
+        Api& efApi_ = efLoaded_.api;         \
         FUNCTIONS(EF_API_LINK)               \
-        return l;                            \
+        return efLoaded_;                    \
     }()
 #else
 #define EF_LOAD_API(Api, soname, FUNCTIONS) \
     [] {                                     \
-        LoadedApi<Api> l;                    \
-        Api& api = l.api;                    \
-        SharedLibrary lib(soname);           \
+        ::ef::LoadedApi<Api> efLoaded_;      \
+        Api& efApi_ = efLoaded_.api;         \
+        ::ef::SharedLibrary efLib_(soname);  \
         FUNCTIONS(EF_API_BIND)               \
-        l.error = lib.error();               \
-        return l;                            \
+        efLoaded_.error = efLib_.error();    \
+        return efLoaded_;                    \
     }()
 #endif
 
