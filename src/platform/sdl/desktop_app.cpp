@@ -150,8 +150,6 @@ std::string DesktopApp::start(const RunOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
-    // Gamepads are optional: a machine without them still plays.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ =
@@ -277,6 +275,12 @@ bool DesktopApp::frame() {
     SDL_RenderPresent(sdl_);
     if (glFinish_) glFinish_();
     if (clock_.presented) clock_.presented();
+    if (!padsStarted_) {
+        // Gamepads start once the first frame is up (a pad already plugged in then arrives as an
+        // added device). They are optional: a machine without them still plays.
+        padsStarted_ = true;
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     if (icon_.valid() && icon_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         setWindowIcon(window_, icon_.get());
     if (world_->services().quitRequested()) return false;
