@@ -16,7 +16,12 @@ namespace ef {
     X(curl_easy_getinfo)     \
     X(curl_easy_perform)     \
     X(curl_easy_cleanup)     \
-    X(curl_easy_strerror)
+    X(curl_easy_strerror)    \
+    X(curl_url)              \
+    X(curl_url_set)          \
+    X(curl_url_get)          \
+    X(curl_url_cleanup)      \
+    X(curl_free)
 
 struct CurlApi {
     EF_CURL_FUNCTIONS(EF_API_POINTER)

@@ -37,6 +37,7 @@ namespace ef {
 #define EF_IMAGE_FUNCTIONS(X) \
     X(IMG_Init)               \
     X(IMG_Load_RW)            \
+    X(IMG_LoadTyped_RW)       \
     X(IMG_SavePNG)            \
     X(IMG_Quit)
 
