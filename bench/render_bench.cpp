@@ -1,290 +1,188 @@
-// The drawing side of the frame budget, each figure against a bare SDL2 program (500 filled rectangles
-// and 50 textured 72-pixel quads a frame at 1280 x 720) measured in the same run:
+// The window side of the frame budget, the game against a bare SDL2 program (bench/bare_sdl.cpp,
+// linked with SDL2 alone: 500 filled rectangles and 50 linearly filtered textured quads a frame at
+// 1280 x 720), both as fresh processes in paired rounds (each round runs both, in alternating order):
 //
-// - BM_LevelFrame/<renderer> draws a whole frame of a shipped level (easy level 1, part-way through its
-//   solution: terrain, pools, both characters with glows, diamonds, the door, the interface) and waits
-//   for it; BM_BareFrame/<renderer> draws the bare program's frame. <renderer> is gl (SDL's OpenGL
-//   renderer; llvmpipe under SDL_VIDEODRIVER=offscreen) and software (SDL's software renderer).
-//   Goal: level / bare <= 2 on both, on process CPU time per frame.
-// - Windowed start-up and peak memory: the game (the level in a window, as `emberfrost --build 2`)
-//   and the bare program, each exec'd fresh as a child of this program, report the time from exec to
-//   their first presented frame and their peak resident memory after 60 frames.
-//   Goals: first frame <= bare + 50 ms; peak memory <= 1.2 x bare.
+// - the game: its own window loop (DesktopApp, sound on the dummy driver) on easy level 1 with the
+//   level's solution script playing, frames run back to back rather than paced to the clock;
+// - per renderer, gl (SDL's OpenGL renderer; llvmpipe under SDL_VIDEODRIVER=offscreen) and software
+//   (SDL_RENDER_DRIVER=software): process CPU time per frame (every thread, llvmpipe's included) and
+//   wall time per frame over frames 61 to the last, the time from exec to the first presented frame,
+//   and the peak resident memory of the whole run.
 //
-// The ratios are printed after the table. Run with SDL_VIDEODRIVER=offscreen (set by default here).
-#include <benchmark/benchmark.h>
-
-#include <SDL.h>
-#include <sys/wait.h>
+// Goals: drawn frame <= 2 x bare (CPU), first presented frame <= bare + 50 ms, peak memory <= 1.2 x
+// bare. Each goal line gives both sides' medians with their range and the median of the rounds'
+// ratios (or differences), with the range of those.
+//
+//   build/default/bench/render_bench [ROUNDS]   (default 5; sets SDL_VIDEODRIVER=offscreen itself)
+#include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/run/input_script.h"
-#include "platform/scene/scenes.h"
+#include "fresh_process.h"
+#include "platform/run/run_options.h"
 #include "platform/sdl/desktop_app.h"
-#include "platform/sdl/sdl_renderer.h"
-#include "platform/core/world.h"
 
 namespace {
 
-constexpr int kW = 1280, kH = 720;
+constexpr int kFrames = 420;  // the first 60 warm up; the solution is running throughout
+constexpr int kWarmFrames = 60;
 constexpr int kLevelBuild = 2;
-constexpr uint64_t kLevelFrames = 330;  // part-way through the solution: both characters in view
 
-double monotonic() {
+double clockSeconds(clockid_t id) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(id, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// A hidden window with one kind of renderer, shared by the frame benchmarks of that kind.
-struct Target {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    explicit Target(bool software) {
-        SDL_Init(SDL_INIT_VIDEO);
-        window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
-        renderer = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
-    }
-    ~Target() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-    }
-    // Waits for the frame to be finished (reading a pixel back flushes the pipeline).
-    void finish() const {
-        uint32_t px = 0;
-        SDL_Rect r{0, 0, 1, 1};
-        SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
-        SDL_RenderPresent(renderer);
-        benchmark::DoNotOptimize(px);
-    }
-};
-
-Target& target(bool software) {
-    static Target gl(false), sw(true);
-    return software ? sw : gl;
-}
-
-// The bare program: what any SDL2 game pays per frame.
-struct BareScene {
-    SDL_Texture* tex;
-    explicit BareScene(SDL_Renderer* r) {
-        tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 64, 64);
-        std::vector<uint32_t> px(64 * 64);
-        for (size_t i = 0; i < px.size(); ++i)
-            px[i] = 0xff000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
-        SDL_UpdateTexture(tex, nullptr, px.data(), 64 * 4);
-    }
-    ~BareScene() { SDL_DestroyTexture(tex); }
-    void draw(SDL_Renderer* r) const {
-        SDL_SetRenderDrawColor(r, 20, 20, 30, 255);
-        SDL_RenderClear(r);
-        for (int i = 0; i < 500; ++i) {
-            SDL_SetRenderDrawColor(r, static_cast<Uint8>(i * 7), static_cast<Uint8>(i * 13),
-                                   static_cast<Uint8>(i * 3), 255);
-            SDL_Rect rect{(i * 37) % kW, (i * 53) % kH, 40, 30};
-            SDL_RenderFillRect(r, &rect);
-        }
-        for (int i = 0; i < 50; ++i) {
-            SDL_Rect dst{(i * 97) % kW, (i * 71) % kH, 72, 72};
-            SDL_RenderCopy(r, tex, nullptr, &dst);
-        }
-    }
-};
-
-void BM_BareFrame(benchmark::State& state, bool software) {
-    Target& t = target(software);
-    if (!t.renderer) return state.SkipWithError("no renderer");
-    BareScene bare(t.renderer);
-    for (auto _ : state) {
-        bare.draw(t.renderer);
-        t.finish();
-    }
-}
-
-// Easy level 1, loaded and played by its solution to kLevelFrames.
-std::unique_ptr<ef::World> playedLevel(std::string& error) {
-    ef::WorldOptions wo;
-    wo.assetRoot = std::string(EF_SOURCE_DIR) + "/assets";
-    auto world = std::make_unique<ef::World>(wo);
-    if (error = world->scenes().loadNow(kLevelBuild); !error.empty()) return nullptr;
-    std::vector<ef::ScriptEvent> events;
-    if (error = ef::loadInputScript(EF_SOURCE_DIR "/tests/levels/easy_01.txt", events); !error.empty())
-        return nullptr;
-    ef::InputScriptPlayer player(std::move(events));
-    for (uint64_t f = 1; f <= kLevelFrames; ++f) {
-        player.feed(*world, f);
-        world->runFrame(1.0 / 60);
-    }
-    return world;
-}
-
-void BM_LevelFrame(benchmark::State& state, bool software) {
-    Target& t = target(software);
-    if (!t.renderer) return state.SkipWithError("no renderer");
-    std::string error;
-    auto world = playedLevel(error);
-    if (!world) return state.SkipWithError(error.c_str());
-    ef::SdlRenderer renderer(t.renderer);
-    renderer.draw(*world);
-    t.finish();
-    for (auto _ : state) {
-        renderer.draw(*world);
-        t.finish();
-    }
-    state.counters["objects"] = static_cast<double>(world->objectCount());
-}
-
-// --- Children: exec'd fresh, they report on stdout -------------------------------------------
-
-void report(double firstPresent) {
+long peakKb() {
     long kb = -1;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) kb = std::atol(line.c_str() + 6);
-    std::printf("%.6f %ld\n", firstPresent, kb);
-    std::fflush(stdout);
-}
-
-int bareChild() {
-    SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window* w = SDL_CreateWindow("bare", 0, 0, kW, kH, 0);
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
-    if (!r) return 1;
-    double first = 0;
-    {
-        BareScene bare(r);
-        // Like the game, finish each frame: the offscreen driver otherwise queues every frame's commands.
-        auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        for (int i = 0; i < 60; ++i) {
-            bare.draw(r);
-            SDL_RenderPresent(r);
-            if (finish) finish();
-            if (i == 0) first = monotonic();
-        }
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+        std::fclose(f);
     }
-    report(first);
-    std::_Exit(0);
+    return kb;
 }
 
-int gameChild() {
+// The game's window loop with its settings at `settings`; prints the line bare_sdl --window prints.
+int gameChild(int frames, const std::string& settings) {
     ef::RunOptions o;
     o.assetRoot = std::string(EF_SOURCE_DIR) + "/assets";
     o.build = kLevelBuild;
-    o.frames = 60;
-    o.settingsPath = "/tmp/emberfrost_bench_settings.json";
-    o.mute = true;
-    double first = 0;
+    o.frames = static_cast<uint64_t>(frames);
+    o.inputScript = EF_SOURCE_DIR "/tests/levels/easy_01.txt";
+    o.settingsPath = settings;
+    double first = 0, cpu0 = 0, wall0 = 0;
     {
-        static ef::DesktopApp app;  // left for the exit: the report comes first
-        if (!app.start(o).empty()) return 1;
-        app.frame();
-        first = monotonic();
-        while (app.frame()) {
+        ef::DesktopApp app;
+        // Frames back to back: each call of the clock is one frame later.
+        auto t = std::make_shared<double>(0);
+        app.setClock({[t] { return *t += 1.0 / 60; }, [](double) {}, {}});
+        app.setDisplayRate(0);
+        if (std::string err = app.start(o); !err.empty()) {
+            std::fprintf(stderr, "render_bench: %s\n", err.c_str());
+            return 1;
+        }
+        for (int f = 0; app.frame(); ++f) {
+            if (f == 0) first = clockSeconds(CLOCK_MONOTONIC);
+            if (f + 1 == kWarmFrames) {
+                cpu0 = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+                wall0 = clockSeconds(CLOCK_MONOTONIC);
+            }
+        }
+        if (app.framesRun() != static_cast<uint64_t>(frames)) {
+            std::fprintf(stderr, "render_bench: the game stopped after %llu frames\n",
+                         static_cast<unsigned long long>(app.framesRun()));
+            return 1;
         }
     }
-    report(first);
-    std::_Exit(0);
+    int measured = frames - kWarmFrames;
+    double cpu = (clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / measured;
+    double wall = (clockSeconds(CLOCK_MONOTONIC) - wall0) / measured;
+    std::printf("%.6f %ld %.9f %.9f\n", first, peakKb(), cpu, wall);
+    std::fflush(stdout);
+    return 0;
 }
 
-struct ChildResult {
-    double startup = -1;  // seconds from exec to the first presented frame
-    long peakKb = -1;
+struct Sample {
+    double startup = 0, cpu = 0, wall = 0, peakKb = 0;
 };
 
-ChildResult runChild(const char* self, const char* role) {
-    int fds[2];
-    ChildResult r;
-    if (pipe(fds) != 0) return r;
-    double t0 = monotonic();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        execl(self, self, role, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[128] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    double first = 0;
-    if (n > 0 && std::sscanf(buf, "%lf %ld", &first, &r.peakKb) == 2) r.startup = first - t0;
-    return r;
+// Runs one side; false when it failed or printed no figures.
+bool sample(const std::vector<std::string>& argv, const std::vector<std::string>& env, Sample& s) {
+    bench::ChildRun r = bench::runFresh(argv, env);
+    double first = 0, cpu = 0, wall = 0;
+    long kb = 0;
+    size_t last = r.out.find_last_of('\n', r.out.size() >= 2 ? r.out.size() - 2 : 0);
+    std::string line = last == std::string::npos ? r.out : r.out.substr(last + 1);
+    if (!r.ok || std::sscanf(line.c_str(), "%lf %ld %lf %lf", &first, &kb, &cpu, &wall) != 4) return false;
+    s = {first - r.started, cpu, wall, static_cast<double>(r.peakKb)};
+    return true;
 }
-
-// Keeps each run's time per iteration by name, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> cpu, real;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")) {
-                cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
-                real[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (argc == 2 && std::strcmp(argv[1], "--bare-child") == 0) return bareChild();
-    if (argc == 2 && std::strcmp(argv[1], "--game-child") == 0) return gameChild();
+    if (argc == 4 && std::strcmp(argv[1], "--game-child") == 0) return gameChild(std::atoi(argv[2]), argv[3]);
+    const int rounds = bench::roundsFrom(argc, argv, 5);
+    const std::string frames = std::to_string(kFrames);
+    // One settings file for every run, as a player's game finds the one its first start wrote.
+    const std::string settings = "/tmp/emberfrost_render_bench_" + std::to_string(getpid()) + ".json";
+    const std::vector<std::string> gameArgs = {"/proc/self/exe", "--game-child", frames, settings},
+                                   bareArgs = {EF_BARE_SDL, "--window", frames};
+    bool allMet = true;
 
-    for (bool software : {false, true}) {
-        const char* kind = software ? "software" : "gl";
-        benchmark::RegisterBenchmark((std::string("BM_BareFrame/") + kind).c_str(), BM_BareFrame, software)
-            ->Unit(benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((std::string("BM_LevelFrame/") + kind).c_str(), BM_LevelFrame, software)
-            ->Unit(benchmark::kMillisecond)
-            ->MeasureProcessCPUTime()
-            ->UseRealTime();
-    }
-    // Start-up and memory first, in fresh processes, best of five.
-    ChildResult bare, game;
-    for (int i = 0; i < 5; ++i) {
-        ChildResult b = runChild("/proc/self/exe", "--bare-child"), g = runChild("/proc/self/exe", "--game-child");
-        if (bare.startup < 0 || (b.startup >= 0 && b.startup < bare.startup)) bare.startup = b.startup;
-        if (game.startup < 0 || (g.startup >= 0 && g.startup < game.startup)) game.startup = g.startup;
-        if (bare.peakKb < 0 || (b.peakKb > 0 && b.peakKb < bare.peakKb)) bare.peakKb = b.peakKb;
-        if (game.peakKb < 0 || (g.peakKb > 0 && g.peakKb < game.peakKb)) game.peakKb = g.peakKb;
-    }
-
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n");
+    std::printf("fresh processes, %d paired rounds, %d frames each (the first %d warm up): median (min-max)\n\n",
+                rounds, kFrames, kWarmFrames);
     for (const char* kind : {"gl", "software"}) {
-        std::string level = std::string("BM_LevelFrame/") + kind, bareName = std::string("BM_BareFrame/") + kind;
-        if (!reporter.cpu.count(level) || !reporter.cpu.count(bareName)) continue;
-        std::printf("frame %-9s level / bare: %.2f x CPU (%.2f ms / %.2f ms), %.2f x wall   goal <= 2\n", kind,
-                    reporter.cpu[level] / reporter.cpu[bareName], reporter.cpu[level], reporter.cpu[bareName],
-                    reporter.real[level] / reporter.real[bareName]);
+        std::vector<std::string> env;
+        if (std::strcmp(kind, "software") == 0) env.push_back("SDL_RENDER_DRIVER=software");
+        std::vector<Sample> game, bare;
+        int failed = 0;
+        for (int round = -1; round < rounds; ++round) {
+            Sample g, b;
+            bool okG, okB;
+            if (round % 2 == 0) {
+                okB = sample(bareArgs, env, b);
+                okG = sample(gameArgs, env, g);
+            } else {
+                okG = sample(gameArgs, env, g);
+                okB = sample(bareArgs, env, b);
+            }
+            if (round < 0) continue;  // warms the page cache and writes the settings file
+            if (!okG || !okB) {
+                ++failed;
+                continue;
+            }
+            game.push_back(g);
+            bare.push_back(b);
+        }
+        if (game.empty()) {
+            std::printf("%s: every round failed (run render_bench --game-child %d FILE, or bare_sdl --window %d, "
+                        "to see why)\n", kind, kFrames, kFrames);
+            allMet = false;
+            continue;
+        }
+        auto pick = [](const std::vector<Sample>& v, double Sample::*m, double scale) {
+            std::vector<double> out;
+            for (const Sample& s : v) out.push_back(s.*m * scale);
+            return out;
+        };
+        auto paired = [&](double Sample::*m, bool ratio, double scale) {
+            std::vector<double> out;
+            for (size_t i = 0; i < game.size(); ++i)
+                out.push_back(ratio ? game[i].*m / bare[i].*m : (game[i].*m - bare[i].*m) * scale);
+            return bench::spread(out);
+        };
+        auto sides = [&](double Sample::*m, double scale, int decimals) {
+            return "game " + bench::show(bench::spread(pick(game, m, scale)), 1, decimals) + ", bare " +
+                   bench::show(bench::spread(pick(bare, m, scale)), 1, decimals);
+        };
+        bench::Spread cpu = paired(&Sample::cpu, true, 1), wall = paired(&Sample::wall, true, 1);
+        bench::Spread start = paired(&Sample::startup, false, 1e3), mem = paired(&Sample::peakKb, true, 1);
+        std::printf("[%s]%s\n", kind, failed ? (" " + std::to_string(failed) + " rounds failed").c_str() : "");
+        std::printf("  frame, CPU ms:          %s\n", sides(&Sample::cpu, 1e3, 2).c_str());
+        std::printf("  frame, wall ms:         %s\n", sides(&Sample::wall, 1e3, 2).c_str());
+        std::printf("  first presented, ms:    %s\n", sides(&Sample::startup, 1e3, 0).c_str());
+        std::printf("  peak memory, MiB:       %s\n", sides(&Sample::peakKb, 1.0 / 1024, 1).c_str());
+        std::printf("  frame %-8s game / bare: %s x CPU, %s x wall   goal <= 2 x%s\n", kind,
+                    bench::show(cpu, 1, 2).c_str(), bench::show(wall, 1, 2).c_str(),
+                    cpu.median <= 2 ? "" : "   NOT MET");
+        std::printf("  first presented frame %-8s game - bare: %s ms   goal <= +50 ms%s\n", kind,
+                    bench::show(start, 1, 0).c_str(), start.median <= 50 ? "" : "   NOT MET");
+        std::printf("  peak memory %-8s game / bare: %s x   goal <= 1.2 x%s\n\n", kind, bench::show(mem, 1, 2).c_str(),
+                    mem.median <= 1.2 ? "" : "   NOT MET");
+        allMet = allMet && cpu.median <= 2 && start.median <= 50 && mem.median <= 1.2;
     }
-    if (bare.startup > 0 && game.startup > 0)
-        std::printf("start-up exec -> first presented frame: game %.0f ms, bare %.0f ms, +%.0f ms   goal <= +50 ms\n",
-                    game.startup * 1000, bare.startup * 1000, (game.startup - bare.startup) * 1000);
-    if (bare.peakKb > 0 && game.peakKb > 0)
-        std::printf("peak memory (VmHWM): game %ld kB, bare %ld kB, %.2f x   goal <= 1.2 x\n", game.peakKb,
-                    bare.peakKb, static_cast<double>(game.peakKb) / static_cast<double>(bare.peakKb));
-    return 0;
+    std::remove(settings.c_str());
+    return allMet ? 0 : 1;
 }

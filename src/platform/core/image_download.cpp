@@ -1,7 +1,6 @@
 #include "platform/core/image_download.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -11,11 +10,23 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/core/curl_api.h"
 #include "platform/core/log.h"
 #include "platform/core/picture_header.h"
 #include "platform/core/services.h"
 
 namespace ef {
+
+namespace {
+
+// libcurl is opened on the game thread before the first worker starts (see start), so a worker finds
+// it loaded.
+const CurlApi& curlLib() {
+    std::string unused;
+    return *curlApi(unused);
+}
+
+}  // namespace
 
 namespace {
 
@@ -116,13 +127,13 @@ bool isHttpAddress(const char* url) {
 // machine or the local network outright (a local IP literal, localhost). Checked besides the
 // connected address: through a proxy, the address connected is the proxy's, not the target's.
 bool namesLocalHost(const char* url, std::string& hostPort) {
-    CURLU* u = curl_url();
+    CURLU* u = curlLib().curl_url();
     char* host = nullptr;
     char* port = nullptr;
     bool local = false;
-    if (u && curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host &&
-        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
+    if (u && curlLib().curl_url_set(u, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curlLib().curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host &&
+        curlLib().curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port) {
         std::string h(host);
         std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         hostPort = h + ":" + port;
@@ -139,9 +150,9 @@ bool namesLocalHost(const char* url, std::string& hostPort) {
             local = h == "localhost" || (h.size() > 10 && h.compare(h.size() - 10, 10, ".localhost") == 0);
         }
     }
-    curl_free(host);
-    curl_free(port);
-    curl_url_cleanup(u);
+    curlLib().curl_free(host);
+    curlLib().curl_free(port);
+    curlLib().curl_url_cleanup(u);
     return local;
 }
 
@@ -152,20 +163,20 @@ constexpr int kMaxRedirects = 5;
 std::string transfer(CURL* curl, const std::string& url, const DownloadLimits& limits, Transfer& t) {
     ConnectGuard guard;
     char curlError[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
-    curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &guard);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required on worker threads
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "emberfrost");
+    curlLib().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlLib().curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curlLib().curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curlLib().curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &guard);
+    curlLib().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required on worker threads
+    curlLib().curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curlLib().curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curlLib().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    curlLib().curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curlLib().curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curlLib().curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curlLib().curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curlLib().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+    curlLib().curl_easy_setopt(curl, CURLOPT_USERAGENT, "emberfrost");
     const std::string cap = "larger than " + std::to_string(limits.maxBytes) + " bytes";
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits.timeoutSeconds);
     std::string next = url;
@@ -173,22 +184,22 @@ std::string transfer(CURL* curl, const std::string& url, const DownloadLimits& l
         // The time-out covers the whole download, every hop included.
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         long ms = std::max<long>(1, static_cast<long>(left.count()));
-        curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+        curlLib().curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
+        curlLib().curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
+        curlLib().curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
         t.bytes.clear();
         curlError[0] = '\0';
-        CURLcode rc = curl_easy_perform(curl);
+        CURLcode rc = curlLib().curl_easy_perform(curl);
         if (!guard.refused.empty()) return "redirected to a local address (" + guard.refused + "), not followed";
         if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return cap;
         if (rc == CURLE_ABORTED_BY_CALLBACK) return "cancelled";
         if (rc == CURLE_OPERATION_TIMEDOUT)
             return "timed out after " + std::to_string(limits.timeoutSeconds) + " s";
-        if (rc != CURLE_OK) return *curlError ? curlError : curl_easy_strerror(rc);
+        if (rc != CURLE_OK) return *curlError ? curlError : curlLib().curl_easy_strerror(rc);
         long code = 0;
         char* location = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        curlLib().curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        curlLib().curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
         if (code < 300 || code > 399 || !location) return {};
         if (!isHttpAddress(location)) return "redirected to an address that is not http or https";
         std::string first, target;
@@ -211,13 +222,13 @@ void fetch(const std::string& url, const DownloadLimits& limits, const std::atom
     Transfer t;
     t.cap = limits.maxBytes;
     t.cancel = &cancel;
-    CURL* curl = curl_easy_init();
+    CURL* curl = curlLib().curl_easy_init();
     if (!curl) {
         error = "cannot start a transfer";
         return;
     }
     error = transfer(curl, url, limits, t);
-    curl_easy_cleanup(curl);
+    curlLib().curl_easy_cleanup(curl);
     if (!error.empty()) return;
     // The size is read from the header before decoding: a few bytes may claim gigabytes of pixels.
     PictureHeader header;
@@ -319,10 +330,14 @@ std::shared_ptr<ImageDownload> ImageDownloads::start(const std::string& url) {
     };
     if (!isOpenableUrl(url)) return failNow("only http and https addresses are downloaded");
     if (!decoder().decode) return failNow("no image decoder in this build");
-    // Library set-up happens once, on the game thread, before any worker exists.
+    // The libraries open with the first download and are set up once, on the game thread, before any
+    // worker exists.
+    std::string missing;
+    const CurlApi* curl = curlApi(missing);
+    if (!curl) return failNow(missing);
     static std::once_flag setUp;
-    std::call_once(setUp, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::call_once(setUp, [curl] {
+        curl->curl_global_init(CURL_GLOBAL_DEFAULT);
         if (decoder().prepare) decoder().prepare();
     });
     DownloadLimits limits = limits_;

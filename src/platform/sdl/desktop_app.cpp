@@ -1,7 +1,5 @@
 #include "platform/sdl/desktop_app.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include "platform/sdl/app_icon.h"
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/core/services.h"
 #include "platform/core/start_hooks.h"
@@ -85,7 +84,9 @@ DesktopApp::~DesktopApp() {
     ads_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (window_) SDL_DestroyWindow(window_);
-    IMG_Quit();
+    std::string missing;
+    if (imageApiOpened())
+        if (const ImageApi* img = imageApi(missing)) img->IMG_Quit();
     SDL_Quit();
 }
 
@@ -140,13 +141,16 @@ std::string DesktopApp::start(const RunOptions& options) {
     painting->start(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
     // The window's icon (title bar, task switcher) is the installed one, painted meanwhile.
     icon_ = std::async(std::launch::async, [] { return paintAppIcon(kWindowIconSize).argb(); });
+    // The sound and font libraries (and the dozens they bring) load meanwhile too.
+    auto libraries = std::async(std::launch::async, [] {
+        std::string missing;
+        mixerApi(missing);
+        ttfApi(missing);
+    });
 #endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return std::string("cannot start SDL video: ") + SDL_GetError();
-    // Gamepads are optional: a machine without them still plays.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    IMG_Init(IMG_INIT_PNG);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ =
@@ -199,6 +203,9 @@ std::string DesktopApp::start(const RunOptions& options) {
     if (!world_->fatalError().empty()) return world_->fatalError();
 
     std::string warning;
+#ifndef __EMSCRIPTEN__
+    libraries.wait();
+#endif
     // The sound library's own complaints stay quiet unless asked for; one warning says it.
     if (auto mixer = MixerAudioBackend::open(warning, options.verbose))
         world_->audio().setBackend(std::move(mixer));
@@ -332,6 +339,12 @@ bool DesktopApp::frame() {
     SDL_RenderPresent(sdl_);
     if (glFinish_) glFinish_();
     if (clock_.presented) clock_.presented();
+    if (!padsStarted_) {
+        // Gamepads start once the first frame is up (a pad already plugged in then arrives as an
+        // added device). They are optional: a machine without them still plays.
+        padsStarted_ = true;
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     if (icon_.valid() && icon_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         setWindowIcon(window_, icon_.get());
     if (world_->services().quitRequested()) {

@@ -103,6 +103,7 @@ class DesktopApp {
     InputRecorder recorder_;
     uint64_t frames_ = 0;
     bool quit_ = false;
+    bool padsStarted_ = false;
     /// The window icon's pixels, painted on a worker; set on the window once ready, after a present,
     /// so it never holds up the first frame.
     std::future<std::vector<uint32_t>> icon_;

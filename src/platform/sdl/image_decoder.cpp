@@ -1,20 +1,22 @@
 // The picture decoder of downloaded images: SDL_image, on the download workers. It makes surfaces
 // only (no window, no renderer), which SDL allows on any thread.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 
 #include "platform/core/image_download.h"
 #include "platform/core/picture_header.h"
+#include "platform/sdl/sdl_libraries.h"
 
 namespace ef {
 
 namespace {
 
 void prepare() {
-    // Loads the format libraries once, here on the game thread, rather than racing on the workers.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // Opens the picture library and its format libraries once, here on the game thread, rather than
+    // racing on the workers.
+    std::string missing;
+    if (const ImageApi* img = imageApi(missing)) img->IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 bool decode(const std::string& bytes, Picture& out, std::string& error) {
@@ -26,10 +28,12 @@ bool decode(const std::string& bytes, Picture& out, std::string& error) {
     // guess among every format it knows (SVG, GIF, BMP... decoded before any size check).
     PictureHeader header;
     if (!readPictureHeader(bytes, header, error)) return false;
+    const ImageApi* img = imageApi(error);
+    if (!img) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, header.kind == PictureKind::Png ? "PNG" : "JPG") : nullptr;
+    SDL_Surface* loaded = rw ? img->IMG_LoadTyped_RW(rw, 1, header.kind == PictureKind::Png ? "PNG" : "JPG") : nullptr;
     if (!loaded) {
-        error = IMG_GetError();
+        error = SDL_GetError();
         return false;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sound_synth.h"
 
 namespace ef {
@@ -43,19 +44,25 @@ class QuietStderr {
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& warning, bool libraryMayPrint) {
+    std::string missing;
+    const MixerApi* mix = mixerApi(missing);
+    if (!mix) {
+        warning = "no sound: " + missing;
+        return nullptr;
+    }
     QuietStderr quiet(!libraryMayPrint);
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warning = std::string("no sound: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        warning = std::string("no sound: ") + Mix_GetError();
+    if (mix->Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        warning = std::string("no sound: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
-    Mix_QuerySpec(&b->rate_, &b->format_, &b->outChannels_);
-    Mix_AllocateChannels(kChannels);
+    std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend(*mix));
+    mix->Mix_QuerySpec(&b->rate_, &b->format_, &b->outChannels_);
+    mix->Mix_AllocateChannels(kChannels);
     // Synthesis runs beside the rest of start-up (the looks painting, the scene loading).
 #ifdef __EMSCRIPTEN__
     const auto policy = std::launch::deferred;  // no threads in a page: made when first played
@@ -69,9 +76,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& warning,
 
 MixerAudioBackend::~MixerAudioBackend() {
     for (auto& [name, f] : samples_) f.wait();
-    Mix_HaltChannel(-1);
-    for (auto& [k, c] : chunks_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+    mix_.Mix_HaltChannel(-1);
+    for (auto& [k, c] : chunks_) mix_.Mix_FreeChunk(c);
+    mix_.Mix_CloseAudio();
 }
 
 Mix_Chunk* MixerAudioBackend::makeChunk(const std::vector<float>& mono) {
@@ -89,7 +96,7 @@ Mix_Chunk* MixerAudioBackend::makeChunk(const std::vector<float>& mono) {
         return nullptr;
     }
     // The chunk takes ownership of the buffer (freed by Mix_FreeChunk).
-    Mix_Chunk* c = Mix_QuickLoad_RAW(buf, static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len));
+    Mix_Chunk* c = mix_.Mix_QuickLoad_RAW(buf, static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len));
     if (!c) {
         SDL_free(buf);
         return nullptr;
@@ -134,11 +141,11 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& clip, float pitch) {
 int MixerAudioBackend::play(const std::string& clip, float volume, float pitch, bool loop) {
     Mix_Chunk* c = chunk(clip, pitch);
     if (!c) return 0;
-    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    int channel = mix_.Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return 0;
     auto ch = static_cast<size_t>(channel);
     volumeOnChannel_[ch] = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    Mix_Volume(channel, muted_ ? 0 : volumeOnChannel_[ch]);
+    mix_.Mix_Volume(channel, muted_ ? 0 : volumeOnChannel_[ch]);
     voiceOnChannel_[ch] = nextVoice_;
     return nextVoice_++;
 }
@@ -146,19 +153,19 @@ int MixerAudioBackend::play(const std::string& clip, float volume, float pitch, 
 void MixerAudioBackend::stop(int voice) {
     for (int ch = 0; ch < kChannels; ++ch)
         if (voiceOnChannel_[static_cast<size_t>(ch)] == voice) {
-            Mix_HaltChannel(ch);
+            mix_.Mix_HaltChannel(ch);
             voiceOnChannel_[static_cast<size_t>(ch)] = 0;
         }
 }
 
 void MixerAudioBackend::stopAll() {
-    Mix_HaltChannel(-1);
+    mix_.Mix_HaltChannel(-1);
     std::fill(voiceOnChannel_.begin(), voiceOnChannel_.end(), 0);
 }
 
 bool MixerAudioBackend::playing(int voice) const {
     for (int ch = 0; ch < kChannels; ++ch)
-        if (voiceOnChannel_[static_cast<size_t>(ch)] == voice) return Mix_Playing(ch) != 0;
+        if (voiceOnChannel_[static_cast<size_t>(ch)] == voice) return mix_.Mix_Playing(ch) != 0;
     return false;
 }
 
@@ -167,14 +174,14 @@ void MixerAudioBackend::setVolume(int voice, float volume) {
         auto c = static_cast<size_t>(ch);
         if (voiceOnChannel_[c] != voice) continue;
         volumeOnChannel_[c] = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        Mix_Volume(ch, muted_ ? 0 : volumeOnChannel_[c]);
+        mix_.Mix_Volume(ch, muted_ ? 0 : volumeOnChannel_[c]);
     }
 }
 
 void MixerAudioBackend::setMuted(bool muted) {
     muted_ = muted;
     for (int ch = 0; ch < kChannels; ++ch)
-        Mix_Volume(ch, muted ? 0 : volumeOnChannel_[static_cast<size_t>(ch)]);
+        mix_.Mix_Volume(ch, muted ? 0 : volumeOnChannel_[static_cast<size_t>(ch)]);
 }
 
 }  // namespace ef

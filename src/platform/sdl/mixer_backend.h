@@ -15,6 +15,8 @@
 
 namespace ef {
 
+struct MixerApi;
+
 class MixerAudioBackend : public AudioBackend {
   public:
     /// Opens the audio device and synthesizes every sound; nullptr and `warning` filled when there
@@ -30,11 +32,12 @@ class MixerAudioBackend : public AudioBackend {
     void setVolume(int voice, float volume) override;
 
   private:
-    MixerAudioBackend() = default;
+    explicit MixerAudioBackend(const MixerApi& mix) : mix_(mix) {}
     /// The clip at a pitch (resampled once per pitch step and kept), or nullptr.
     Mix_Chunk* chunk(const std::string& clip, float pitch);
     Mix_Chunk* makeChunk(const std::vector<float>& mono);
 
+    const MixerApi& mix_;
     static constexpr int kChannels = 32;
     int rate_ = 44100;
     Uint16 format_ = AUDIO_S16SYS;

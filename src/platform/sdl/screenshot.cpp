@@ -1,7 +1,6 @@
 #include "platform/sdl/screenshot.h"
 
-#include <SDL_image.h>
-
+#include "platform/sdl/sdl_libraries.h"
 #include "platform/sdl/sdl_renderer.h"
 
 namespace ef {
@@ -28,7 +27,10 @@ SDL_Surface* renderToSurface(World& world, int width, int height, std::string& e
 }
 
 std::string savePng(SDL_Surface* surface, const std::string& path) {
-    if (IMG_SavePNG(surface, path.c_str()) != 0) return "cannot write " + path + ": " + IMG_GetError();
+    std::string missing;
+    const ImageApi* img = imageApi(missing);
+    if (!img) return "cannot write " + path + ": " + missing;
+    if (img->IMG_SavePNG(surface, path.c_str()) != 0) return "cannot write " + path + ": " + SDL_GetError();
     return {};
 }
 

@@ -249,6 +249,8 @@ bool SdlRenderer::bakeStills(const SDL_Rect& area, Color bg, const std::function
     if (!bake_) {
         bake_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!bake_) return false;  // no render targets here: draw the pieces each frame
+        // Drawn pixel for pixel: filtering would give the same picture at a higher cost per pixel.
+        SDL_SetTextureScaleMode(bake_, SDL_ScaleModeNearest);
         bakeW_ = w, bakeH_ = h;
     }
     SDL_Texture* previous = SDL_GetRenderTarget(sdl_);

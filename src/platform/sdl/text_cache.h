@@ -11,6 +11,8 @@
 
 namespace ef {
 
+struct TtfApi;
+
 class TextCache {
   public:
     TextCache(SDL_Renderer* renderer, std::string fontPath);
@@ -18,8 +20,10 @@ class TextCache {
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    /// False when the font could not be opened (text is then not drawn).
-    bool ok() const { return ok_; }
+    /// Opens the font library and the font, on the first call (the first text drawn); false when
+    /// either is missing (text is then not drawn, said once on stderr).
+    bool open();
+    bool ok() { return open(); }
     /// A texture of `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: no wrap), aligned
     /// 0 left / 1 centre / 2 right, white (tint it with colour mod). Owned by the cache.
     SDL_Texture* get(const std::string& text, int pixelSize, int wrapWidth, int align, int& w, int& h);
@@ -35,6 +39,8 @@ class TextCache {
     };
     SDL_Renderer* renderer_;
     std::string path_;
+    const TtfApi* ttf_ = nullptr;
+    bool opened_ = false;
     bool ok_ = false;
     std::map<int, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, int, int>, Entry> lines_;
