@@ -182,7 +182,11 @@ std::string DesktopApp::start(const RunOptions& options) {
     wo.assetRoot = options.assetRoot.empty() ? defaultAssetRoot() : options.assetRoot;
     // The terminal shows warnings (the save path among them, and what the world reported while
     // coming up); the game's own lines stay in the log (and the dump) unless asked for.
+#ifdef __EMSCRIPTEN__
+    wo.logEcho = Log::Echo::Everything;  // a page's log lines go to the browser's console
+#else
     wo.logEcho = options.verbose ? Log::Echo::Everything : Log::Echo::Warnings;
+#endif
     wo.packRoot = options.packRoot;
     world_ = std::make_unique<World>(wo);
     world_->services().setFullscreen(fullscreen_);
