@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/scene/scenes.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/ui_widgets.h"
 #include "play/progress.h"
 
@@ -9,20 +10,23 @@ void LevelName::describe(ef::ClassBuilder<LevelName>&) {}
 EF_COMPONENT(LevelName);
 
 void LevelName::onEnable() {
-    if (auto* label = object().get<ef::Text>())
-        label->text = progress::levelName(world().scenes().currentBuild(), world().scenes().currentTitle());
+    if (auto* label = object().get<ef::Text>()) {
+        label->key.clear();
+        label->text = progress::levelName(world().catalogue(), world().scenes().currentBuild(),
+                                          world().scenes().currentTitle());
+    }
 }
 
 namespace progress {
 
-std::string levelName(int build, const std::string& title) {
+std::string levelName(const ef::Catalogue& texts, int build, const std::string& title) {
     std::string track;
     if (build >= kFirstEasyBuild && build <= kLastEasyBuild)
-        track = "Easy " + std::to_string(build - kFirstEasyBuild + 1);
+        track = texts.format("level.easy", {{"n", std::to_string(build - kFirstEasyBuild + 1)}});
     else if (build >= kFirstNormalBuild)
-        track = "Normal " + std::to_string(build - kFirstNormalBuild + 1);
+        track = texts.format("level.normal", {{"n", std::to_string(build - kFirstNormalBuild + 1)}});
     if (track.empty()) return title;
-    return title.empty() ? track : track + " \u2014 " + title;
+    return title.empty() ? track : texts.format("level.named", {{"level", track}, {"title", title}});
 }
 
 }  // namespace progress

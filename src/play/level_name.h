@@ -6,6 +6,10 @@
 
 #include "platform/core/registry.h"
 
+namespace ef {
+class Catalogue;
+}
+
 class LevelName : public ef::Component {
   public:
     static void describe(ef::ClassBuilder<LevelName>& c);
@@ -15,6 +19,6 @@ class LevelName : public ef::Component {
 
 namespace progress {
 /// "Easy n" for builds 2 to 21, "Normal n" for builds 22 and above, then " — title" when there is a
-/// title; other scenes show their title alone.
-std::string levelName(int build, const std::string& title);
+/// title; other scenes show their title alone. In the catalogue's shown language.
+std::string levelName(const ef::Catalogue& texts, int build, const std::string& title);
 }  // namespace progress
