@@ -40,7 +40,10 @@ void describeList(ef::ClassBuilder<T>& c) {
 // Shows the entry on a spawned item: its package in the item's first label, its picture in the
 // image of a child named "Icon".
 void fill(ef::GameObject& item, const PromoEntry& entry) {
-    if (auto* label = item.getInChildren<ef::Text>()) label->text = entry._package;
+    if (auto* label = item.getInChildren<ef::Text>()) {
+        label->key.clear();  // the template's caption gives way to the package
+        label->text = entry._package;
+    }
     if (ef::GameObject* icon = item.find("Icon"))
         if (auto* image = icon->get<ef::Image>(); image && !entry._sprite.look.empty())
             image->picture = entry._sprite.look;
