@@ -10,10 +10,21 @@ void LevelName::describe(ef::ClassBuilder<LevelName>&) {}
 EF_COMPONENT(LevelName);
 
 void LevelName::onEnable() {
+    show();
+}
+
+void LevelName::onFrame() {
+    if (shownGeneration_ != world().catalogue().generation()) show();
+}
+
+void LevelName::show() {
+    shownGeneration_ = world().catalogue().generation();
     if (auto* label = object().get<ef::Text>()) {
         label->key.clear();
-        label->text = progress::levelName(world().catalogue(), world().scenes().currentBuild(),
-                                          world().scenes().currentTitle());
+        const ef::Scenes& scenes = world().scenes();
+        label->text = progress::levelName(world().catalogue(), scenes.currentBuild(),
+                                          progress::levelTitle(world().catalogue(), scenes.currentName(),
+                                                               scenes.currentTitle()));
     }
 }
 
@@ -27,6 +38,12 @@ std::string levelName(const ef::Catalogue& texts, int build, const std::string& 
         track = texts.format("level.normal", {{"n", std::to_string(build - kFirstNormalBuild + 1)}});
     if (track.empty()) return title;
     return title.empty() ? track : texts.format("level.named", {{"level", track}, {"title", title}});
+}
+
+std::string levelTitle(const ef::Catalogue& texts, const std::string& scene, const std::string& title) {
+    if (title.empty()) return title;
+    const std::string* t = texts.lookup("title." + scene);
+    return t ? *t : title;
 }
 
 }  // namespace progress

@@ -213,7 +213,10 @@ TEST(Options, TheFirstStartFollowsTheSystemLocaleThenThePlayersChoice) {
 TEST(Options, TextsMadeInCodeAreInTheShownLanguage) {
     FrontWorld w({.settings = {{"options.language", stored("fr")}}});
     ef::runStartHooks(*w.world);
-    EXPECT_EQ(progress::levelName(w.world->catalogue(), 3, "La porte haute"), "Facile 2 \u2014 La porte haute");
+    const ef::Catalogue& texts = w.world->catalogue();
+    EXPECT_EQ(progress::levelName(texts, 3, progress::levelTitle(texts, "easy_02", "The high door")),
+              "Facile 2 \u2014 La porte d\u2019en haut");
+    EXPECT_EQ(progress::levelTitle(texts, "no_such_level", "Its own title"), "Its own title");
     EXPECT_EQ(w.world->catalogue().format("victory.time", {{"time", "0:12.5"}}), "Temps 0:12.5");
     w.start(1);
     openOptions(w);

@@ -20,6 +20,7 @@
 #include "platform/ui/catalogue.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_widgets.h"
+#include "play/level_name.h"
 
 namespace {
 
@@ -124,8 +125,31 @@ TEST(Translations, EveryLanguageHasEnglishsKeysWithTheSamePlaceholders) {
                 << "assets/lang/" << code << ".json: \"" << key << "\": placeholders differ from English";
         }
         for (const std::string& key : cat.keys(code))
-            EXPECT_NE(cat.find("en", key), nullptr)
-                << "assets/lang/" << code << ".json: \"" << key << "\" is not in assets/lang/en.json";
+            if (key.rfind("title.", 0) != 0) {
+                EXPECT_NE(cat.find("en", key), nullptr)
+                    << "assets/lang/" << code << ".json: \"" << key << "\" is not in assets/lang/en.json";
+            }
+    }
+}
+
+// Level titles: English in the scene list, the other languages under "title.<scene name>".
+TEST(Translations, EveryTitledLevelHasItsTitleInEveryOtherLanguage) {
+    const ef::Catalogue& cat = shipped();
+    ef::World world({.assetRoot = kAssets.string()});
+    std::set<std::string> titled;
+    for (const ef::SceneEntry& e : world.scenes().list())
+        if (!e.title.empty()) titled.insert("title." + e.name);
+    ASSERT_GT(titled.size(), 40u);
+    for (const std::string& code : cat.codes()) {
+        if (code == "en") continue;
+        for (const std::string& key : titled)
+            EXPECT_NE(cat.find(code, key), nullptr) << "assets/lang/" << code << ".json: no \"" << key
+                                                    << "\" for the level's title in assets/scenes/build.json";
+        for (const std::string& key : cat.keys(code))
+            if (key.rfind("title.", 0) == 0) {
+                EXPECT_TRUE(titled.count(key)) << "assets/lang/" << code << ".json: \"" << key
+                                               << "\" names no titled level of assets/scenes/build.json";
+            }
     }
 }
 
@@ -258,6 +282,21 @@ TEST(Translations, EveryLanguagesTextsFitTheirLabelsAt1280x720) {
                 std::string why = fits(font, *t, l.px, l.rect);
                 EXPECT_EQ(why, "") << where << ": " << o->path() << " (\"" << text->key << "\") in " << code
                                    << ": \"" << *t << "\"";
+            }
+        }
+        // The level's name labels, with every level's name in every language.
+        for (const ef::GameObject* o : world.objects()) {
+            if (!o->get<LevelName>()) continue;
+            Label l = labelAt(*o);
+            for (const std::string& code : cat.codes()) {
+                ef::Catalogue one = cat;
+                one.setLanguage(code);
+                for (const ef::SceneEntry& e : world.scenes().list()) {
+                    if (e.title.empty()) continue;
+                    std::string t = progress::levelName(one, e.build, progress::levelTitle(one, e.name, e.title));
+                    ++checked;
+                    EXPECT_EQ(fits(font, t, l.px, l.rect), "") << o->path() << " in " << code << ": \"" << t << "\"";
+                }
             }
         }
         for (const Made& m : made) {

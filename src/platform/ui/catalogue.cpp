@@ -109,9 +109,13 @@ bool Catalogue::setLanguage(std::string_view code) {
     return true;
 }
 
+const std::string* Catalogue::lookup(std::string_view key) const {
+    if (const std::string* t = find(language_, key)) return t;
+    return find(kFallback, key);
+}
+
 const std::string& Catalogue::text(std::string_view key) const {
-    if (const std::string* t = find(language_, key)) return *t;
-    if (const std::string* t = find(kFallback, key)) return *t;
+    if (const std::string* t = lookup(key)) return *t;
     // Shown as the key itself, so a missing entry is visible rather than blank.
     thread_local std::string missing;
     missing.assign(key);

@@ -41,6 +41,8 @@ class Catalogue {
     /// Changes each time the language changes, so labels know when to look their key up again.
     unsigned generation() const { return generation_; }
 
+    /// The key's text in the shown language, else English; nullptr when neither has it.
+    const std::string* lookup(std::string_view key) const;
     /// The key's text in the shown language, else English, else the key itself.
     const std::string& text(std::string_view key) const;
     /// text(key) with each "{name}" replaced by its value; unknown placeholders stay as they are.
