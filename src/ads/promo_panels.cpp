@@ -40,7 +40,10 @@ void describeList(ef::ClassBuilder<T>& c) {
 // Shows the entry on a spawned item: its title (its package when it has none) in the item's first
 // label, its picture in the image of a child named "Icon".
 void fill(ef::GameObject& item, const PromoEntry& entry) {
-    if (auto* label = item.getInChildren<ef::Text>()) label->text = entry._title.empty() ? entry._package : entry._title;
+    if (auto* label = item.getInChildren<ef::Text>()) {
+        label->key.clear();  // the template's caption gives way to the game's title (or its package)
+        label->text = entry._title.empty() ? entry._package : entry._title;
+    }
     if (ef::GameObject* icon = item.find("Icon"))
         if (auto* image = icon->get<ef::Image>(); image && !entry._sprite.look.empty())
             image->picture = entry._sprite.look;

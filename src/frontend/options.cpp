@@ -11,6 +11,7 @@
 #include "platform/media/audio.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/settings.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/input.h"
 #include "platform/ui/ui_widgets.h"
 #include "play/best_run.h"
@@ -32,11 +33,30 @@ int percent(const ef::Settings& settings, std::string_view key) {
 
 const char* touchName(TouchButtons mode) {
     switch (mode) {
-        case TouchButtons::Always: return "Always";
-        case TouchButtons::Never: return "Never";
+        case TouchButtons::Always: return "options.touchAlways";
+        case TouchButtons::Never: return "options.touchNever";
         case TouchButtons::Automatic: break;
     }
-    return "Automatic";
+    return "options.touchAutomatic";
+}
+
+std::string chooseLanguage(ef::World& world) {
+    ef::Catalogue& catalogue = world.catalogue();
+    ef::Settings& settings = world.settings();
+    if (settings.hasKey(kLanguage)) {
+        std::string stored = ef::Catalogue::fromNumber(settings.getInt(kLanguage));
+        if (catalogue.has(stored)) return stored;
+        world.log().write("options: no catalogue for the stored language " + std::to_string(settings.getInt(kLanguage)) +
+                          "; following the system");
+    }
+    // Not stored: until the player picks one, the language follows the system's at every start.
+    return ef::Catalogue::matchLocale(catalogue.codes(), world.services().systemLocale());
+}
+
+void setLanguage(ef::World& world, const std::string& code) {
+    if (!world.catalogue().setLanguage(code)) return;
+    world.settings().setInt(kLanguage, ef::Catalogue::toNumber(code));
+    world.settings().flush();
 }
 
 int musicVolume(const ef::Settings& settings) {
@@ -91,11 +111,15 @@ namespace {
 // The stored options reach the sound and the window before the first scene.
 void applyAtStart(ef::World& world) {
     options::apply(world);
+    world.catalogue().setLanguage(options::chooseLanguage(world));
 }
 EF_GAME_START(applyAtStart);
 
+// A label filled here shows its text as given (the scene's key only names its first look).
 void setText(const ef::Ref<ef::Text>& label, const std::string& text) {
-    if (label && label->text != text) label->text = text;
+    if (!label) return;
+    label->key.clear();
+    if (label->text != text) label->text = text;
 }
 }  // namespace
 
@@ -119,6 +143,7 @@ void optionsPanel::describe(ef::ClassBuilder<optionsPanel>& c) {
     c.operation("EffectsUp", &optionsPanel::EffectsUp);
     c.operation("ToggleFullscreen", &optionsPanel::ToggleFullscreen);
     c.operation("NextTouchMode", &optionsPanel::NextTouchMode);
+    c.operation("NextLanguage", &optionsPanel::NextLanguage);
     c.operation("AskReset", &optionsPanel::AskReset);
     c.operation("ConfirmReset", &optionsPanel::ConfirmReset);
     c.operation("CancelReset", &optionsPanel::CancelReset);
@@ -200,6 +225,16 @@ void optionsPanel::NextTouchMode() {
     showValues();
 }
 
+void optionsPanel::NextLanguage() {
+    const ef::Catalogue& catalogue = world().catalogue();
+    const std::vector<std::string>& codes = catalogue.codes();
+    if (codes.empty()) return;
+    auto at = std::find(codes.begin(), codes.end(), catalogue.language());
+    size_t next = at == codes.end() ? 0 : (static_cast<size_t>(at - codes.begin()) + 1) % codes.size();
+    options::setLanguage(world(), codes[next]);
+    showValues();
+}
+
 void optionsPanel::AskReset() {
     if (doneNote) doneNote->setShown(false);
     if (confirm) confirm->setShown(true);
@@ -230,12 +265,15 @@ void optionsPanel::showValues() {
         if (effectsSlider) effectsSlider->setValue(static_cast<float>(effects));
         setText(effectsValue, std::to_string(effects) + " %");
     }
-    setText(fullscreenValue, world().services().fullscreen() ? "On" : "Off");
-    setText(touchValue, options::touchName(options::touchButtons(settings)));
+    const ef::Catalogue& catalogue = world().catalogue();
+    shownGeneration_ = catalogue.generation();
+    setText(fullscreenValue, catalogue.text(world().services().fullscreen() ? "options.on" : "options.off"));
+    setText(touchValue, catalogue.text(options::touchName(options::touchButtons(settings))));
 }
 
 void optionsPanel::onFrame() {
     if (!panel || !panel->shown()) return;
+    if (shownGeneration_ != world().catalogue().generation()) showValues();
     // A slider dragged with the pointer: the volume follows at once (kept on close).
     auto dragged = [&](const ef::Ref<ef::Slider>& slider, int shown, std::string_view key) {
         if (!slider) return;

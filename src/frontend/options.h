@@ -1,9 +1,10 @@
 #pragma once
 // The player's options, kept in the settings store under "options.*" and applied at once: music and
-// effects volume (0 to 100 %), full screen, and when the on-screen touch buttons show. The options
+// effects volume (0 to 100 %), full screen, when the on-screen touch buttons show, and the language. The options
 // panel (`optionsPanel`, a prefab in the menu and in every level) changes them; `touchControls`
 // shows or hides a level's on-screen buttons; a reset puts the progress back to a first start.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,14 +25,22 @@ inline constexpr std::string_view kMusicVolume = "options.musicVolume";
 inline constexpr std::string_view kEffectsVolume = "options.effectsVolume";
 inline constexpr std::string_view kFullscreen = "options.fullscreen";
 inline constexpr std::string_view kTouchButtons = "options.touchButtons";
+/// The shown language as ef::Catalogue::toNumber of its code; absent until the first start chose one.
+inline constexpr std::string_view kLanguage = "options.language";
 
 /// When the on-screen buttons show: once a finger has touched the screen (the default), always, never.
 enum class TouchButtons { Automatic = 0, Always = 1, Never = 2 };
 
 /// A volume button's step, in percent.
 inline constexpr int kStepPercent = 10;
-/// "Automatic", "Always", "Never".
+/// The catalogue key of the mode's name ("options.touchAutomatic", ...).
 const char* touchName(TouchButtons mode);
+
+/// The stored language (the player's choice) when the catalogue has it; otherwise the system
+/// locale's, English when the system names none the catalogue has.
+std::string chooseLanguage(ef::World& world);
+/// Shows `code` (a catalogue language) and keeps it in the store.
+void setLanguage(ef::World& world, const std::string& code);
 
 /// Stored volumes in percent, 100 when absent, clamped to 0..100.
 int musicVolume(const ef::Settings& settings);
@@ -82,6 +91,8 @@ class optionsPanel : public ef::Component {
     void EffectsUp();
     void ToggleFullscreen();
     void NextTouchMode();
+    /// The next language of the catalogue (in its order, English first), shown at once.
+    void NextLanguage();
     void AskReset();
     void ConfirmReset();
     void CancelReset();
@@ -98,6 +109,7 @@ class optionsPanel : public ef::Component {
 
     int shownMusic_ = -1;
     int shownEffects_ = -1;
+    unsigned shownGeneration_ = 0;
 };
 
 /// A button that opens the options panel of the scene (bound in the scene to `Open`).

@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/settings.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/ui_widgets.h"
 #include "play/input_manager.h"
 #include "play/medals.h"
@@ -14,8 +15,11 @@ EF_COMPONENT(VictoryTimes);
 EF_COMPONENT(TrackMedals);
 
 namespace {
+// A label filled here shows its text as given (the scene's key only names its first look).
 void setText(const ef::Ref<ef::Text>& label, std::string text) {
-    if (label && label->text != text) label->text = std::move(text);
+    if (!label) return;
+    label->key.clear();
+    if (label->text != text) label->text = std::move(text);
 }
 }  // namespace
 
@@ -33,9 +37,11 @@ void VictoryTimes::onEnable() {
     const ef::SceneEntry* entry = world().scenes().byBuild(world().scenes().currentBuild());
     int par = entry ? entry->par : 0;
     medals::Medal medal = medals::medalFor(timeMs, par);
-    setText(txtTime, "Time " + medals::formatTime(timeMs));
-    setText(txtPar, par > 0 ? "Par " + medals::formatPar(par) : std::string());
-    setText(txtMedal, std::string(medals::medalName(medal)));
+    const ef::Catalogue& texts = world().catalogue();
+    setText(txtTime, texts.format("victory.time", {{"time", medals::formatTime(timeMs)}}));
+    setText(txtPar, par > 0 ? texts.format("victory.par", {{"time", medals::formatPar(par)}}) : std::string());
+    std::string_view medalKey = medals::medalName(medal);
+    setText(txtMedal, medalKey.empty() ? std::string() : texts.text(medalKey));
     if (imgMedal) {
         imgMedal->picture = std::string(medals::medalPicture(medal));
         imgMedal->object().setShown(medal != medals::Medal::None);
@@ -67,5 +73,6 @@ void TrackMedals::onEnable() {
         if (auto* img = slot->get<ef::Image>())
             img->picture = m == medals::Medal::None ? "medal_none" : std::string(medals::medalPicture(m));
     }
-    setText(txtSummary, std::to_string(golds) + " of " + std::to_string(levels) + " gold");
+    setText(txtSummary, world().catalogue().format("track.golds", {{"golds", std::to_string(golds)},
+                                                                   {"levels", std::to_string(levels)}}));
 }

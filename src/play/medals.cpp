@@ -27,9 +27,9 @@ std::string_view medalPicture(Medal m) {
 
 std::string_view medalName(Medal m) {
     switch (m) {
-        case Medal::Gold: return "Gold";
-        case Medal::Silver: return "Silver";
-        case Medal::Bronze: return "Bronze";
+        case Medal::Gold: return "medal.gold";
+        case Medal::Silver: return "medal.silver";
+        case Medal::Bronze: return "medal.bronze";
         case Medal::None: break;
     }
     return {};

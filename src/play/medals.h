@@ -19,7 +19,7 @@ enum class Medal { None, Bronze, Silver, Gold };
 Medal medalFor(int timeMs, int parSeconds);
 /// "medal_gold", "medal_silver", "medal_bronze"; empty for none.
 std::string_view medalPicture(Medal m);
-/// "Gold", "Silver", "Bronze"; empty for none.
+/// The catalogue key of the medal's name ("medal.gold"); empty for none.
 std::string_view medalName(Medal m);
 
 /// The settings key of a level's best time: "bestTime." + the level's scene name.

@@ -8,7 +8,9 @@
 #include "frontend/options.h"
 #include "platform/core/start_hooks.h"
 #include "platform/media/audio.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/ui_widgets.h"
+#include "play/level_name.h"
 #include "play/level_stage.h"
 
 namespace {
@@ -146,6 +148,80 @@ TEST(Options, StoredOptionsAreAppliedWhenTheGameStarts) {
     EXPECT_FLOAT_EQ(w.world->audio().groupVolume(ef::SoundGroup::Music), 0.3f);
     EXPECT_FLOAT_EQ(w.world->audio().groupVolume(ef::SoundGroup::Effects), 0.7f);
     EXPECT_TRUE(w.world->services().fullscreen());
+}
+
+}  // namespace
+
+namespace {
+
+int stored(const std::string& code) {
+    return ef::Catalogue::toNumber(code);
+}
+
+TEST(Options, TheLanguageRowSwitchesEveryShownTextAtOnceAndIsKept) {
+    FrontWorld w;
+    w.start(1);
+    EXPECT_EQ(text(w, "UI/Home/Play/Label"), "Play");
+    openOptions(w);
+    EXPECT_EQ(text(w, kBox + "Language/Switch/Label"), "English");
+    EXPECT_EQ(text(w, kBox + "Fullscreen/Switch/Label"), "Off");
+    // The catalogue's order: English, then the codes in order.
+    const std::vector<std::pair<std::string, std::string>> order = {
+        {"de", "Spielen"}, {"es", "Jugar"}, {"fr", "Jouer"}, {"pt_BR", "Jogar"}, {"en", "Play"}};
+    for (const auto& [code, play] : order) {
+        w.click(kBox + "Language/Switch");
+        EXPECT_EQ(w.world->catalogue().language(), code);
+        EXPECT_EQ(w.world->settings().getInt("options.language"), stored(code));
+        EXPECT_EQ(text(w, kBox + "Language/Switch/Label"), w.world->catalogue().languageName(code));
+        // Labels under the panel and the panel's own values change in the same session.
+        EXPECT_EQ(text(w, "UI/Home/Play/Label"), play) << code;
+        EXPECT_EQ(text(w, kBox + "Fullscreen/Switch/Label"), w.world->catalogue().text("options.off")) << code;
+    }
+    w.click(kBox + "Language/Switch");  // German
+    EXPECT_EQ(text(w, kBox + "Music/Caption"), "Musik");
+    EXPECT_EQ(text(w, kBox + "Touch/Switch/Label"), "Automatisch");
+}
+
+TEST(Options, TheFirstStartFollowsTheSystemLocaleThenThePlayersChoice) {
+    struct Case {
+        std::string locale;
+        int storedLanguage;  // -1: none stored
+        std::string shown, play;
+    };
+    const std::vector<Case> cases = {
+        {"", -1, "en", "Play"},                       // headless and tests: English
+        {"fr_FR.UTF-8", -1, "fr", "Jouer"},
+        {"pt_PT.UTF-8", -1, "pt_BR", "Jogar"},
+        {"it_IT.UTF-8", -1, "en", "Play"},
+        {"fr_FR.UTF-8", stored("es"), "es", "Jugar"},  // the player's choice wins
+        {"de_DE", stored("xx"), "de", "Spielen"},       // a language whose file is gone
+    };
+    for (const Case& c : cases) {
+        Store s;
+        if (c.storedLanguage >= 0) s["options.language"] = c.storedLanguage;
+        FrontWorld w({.settings = s});
+        w.world->services().setSystemLocale(c.locale);
+        ef::runStartHooks(*w.world);
+        EXPECT_EQ(w.world->catalogue().language(), c.shown) << c.locale;
+        w.start(1);
+        EXPECT_EQ(text(w, "UI/Home/Play/Label"), c.play) << c.locale;
+        // Following the system is no choice: nothing is stored until the player picks.
+        EXPECT_EQ(w.world->settings().hasKey("options.language"), c.storedLanguage >= 0) << c.locale;
+    }
+}
+
+TEST(Options, TextsMadeInCodeAreInTheShownLanguage) {
+    FrontWorld w({.settings = {{"options.language", stored("fr")}}});
+    ef::runStartHooks(*w.world);
+    const ef::Catalogue& texts = w.world->catalogue();
+    EXPECT_EQ(progress::levelName(texts, 3, progress::levelTitle(texts, "easy_02", "The high door")),
+              "Facile 2 \u2014 La porte d\u2019en haut");
+    EXPECT_EQ(progress::levelTitle(texts, "no_such_level", "Its own title"), "Its own title");
+    EXPECT_EQ(w.world->catalogue().format("victory.time", {{"time", "0:12.5"}}), "Temps 0:12.5");
+    w.start(1);
+    openOptions(w);
+    w.click(kBox + "Touch/Switch");
+    EXPECT_EQ(text(w, kBox + "Touch/Switch/Label"), "Toujours");
 }
 
 }  // namespace

@@ -28,8 +28,11 @@ using nlohmann::json;
 // The software renderer: the drawing is not under test, and it is the quicker here.
 constexpr const char* kVideoDriver = "dummy";
 
+// English chosen (284): a window follows the machine's locale, a headless run never does, and the
+// labels' texts are part of the dump.
 constexpr const char* kMenuSettings =
-    R"({"saveEasyModeScence": 1, "saveNormalModeScence": 100, "OpenNormalMode": 0, "rateOpenMap": 0, "itemSkip": 3})";
+    R"({"saveEasyModeScence": 1, "saveNormalModeScence": 100, "OpenNormalMode": 0, "rateOpenMap": 0, "itemSkip": 3,
+        "options.language": 284})";
 constexpr int kBuild = 2;
 constexpr uint64_t kFrames = 620;
 

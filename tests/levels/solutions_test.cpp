@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/world.h"
 #include "play/level_name.h"
 
 namespace {
@@ -138,7 +139,7 @@ TEST_P(Solutions, WinAndStoreTheLevelsBuildNumber) {
     EXPECT_FALSE(s.title.empty()) << "level " << s.name << " has no title in the build list";
     const json* name = object(r.dump, "PopVic/Box/Level");
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ((*name)["components"]["Text"]["text"], progress::levelName(s.build, s.title));
+    EXPECT_EQ((*name)["components"]["Text"]["text"], progress::levelName(ef::World().catalogue(), s.build, s.title));
     if (s.build <= 21) {
         EXPECT_EQ(r.dump["settings"]["saveEasyModeScence"], s.build);
     } else if (s.build <= 41) {

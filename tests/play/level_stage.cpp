@@ -24,6 +24,7 @@ LevelStage::LevelStage(int start, std::vector<int> builds, bool withMenu, int pa
     fs::path assets = fs::path(EF_SOURCE_DIR) / "assets";
     fs::create_directory_symlink(assets / "prefabs", root / "prefabs");
     fs::create_directory_symlink(assets / "tilesets", root / "tilesets");
+    fs::create_directory_symlink(assets / "lang", root / "lang");
     fs::create_symlink(assets / "levels" / "rig.json", root / "levels" / "rig.json");
     std::ofstream list(root / "build.json");
     list << "{\"scenes\": [";

@@ -301,7 +301,8 @@ TEST(Progress, LevelNamesByBuildNumber) {
         {1, "Menu", "Menu"},  // not a level: the title alone
         {-1, "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(progress::levelName(c.build, c.title), c.name) << c.build;
+    ef::World world;  // the shipped catalogue, English shown
+    for (const Case& c : cases) EXPECT_EQ(progress::levelName(world.catalogue(), c.build, c.title), c.name) << c.build;
 }
 
 }  // namespace

@@ -333,11 +333,11 @@ AdOverlay SimulatedAdNetwork::overlay() const {
     if (showing_ == AdOverlay::Interstitial) {
         o.remaining = std::max(0.0f, config_.interstitialCloseAfter - elapsed_);
         o.closeButtonShown = elapsed_ >= config_.interstitialCloseAfter - kEpsilon;
-        o.label = "Advertisement";
+        o.label = "ads.interstitial";
     } else if (showing_ == AdOverlay::Rewarded) {
         o.remaining = rewardEarned_ ? 0 : std::max(0.0f, config_.rewardedLength - elapsed_);
         o.closeButtonShown = rewardEarned_ || elapsed_ >= config_.rewardedCloseAfter - kEpsilon;
-        o.label = rewardEarned_ ? "Reward earned" : "Rewarded video";
+        o.label = rewardEarned_ ? "ads.rewardEarned" : "ads.rewarded";
     }
     if (o.remaining <= kEpsilon) o.remaining = 0;  // what the frame sums leave over
     return o;

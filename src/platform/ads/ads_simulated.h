@@ -80,7 +80,7 @@ struct AdOverlay {
     bool closeButtonShown = false;
     /// The close button, in the 1280 x 720 reference screen (origin top left).
     Rect closeButton;
-    /// Text to show: "Advertisement", "Rewarded video", "Reward earned"; "" for None.
+    /// Catalogue key of the text to show: "ads.interstitial", "ads.rewarded", "ads.rewardEarned"; "" for None.
     const char* label = "";
 };
 

@@ -50,6 +50,10 @@ class Services {
     /// Full screen wanted (the window follows at the end of the frame; headless runs only keep it).
     void setFullscreen(bool on) { fullscreen_ = on; }
     bool fullscreen() const { return fullscreen_; }
+    /// The system's language preference ("fr_CA.UTF-8", "pt-BR"): set by the desktop runner from the
+    /// environment, empty in headless runs and tests so their texts never depend on the machine.
+    void setSystemLocale(std::string locale) { systemLocale_ = std::move(locale); }
+    const std::string& systemLocale() const { return systemLocale_; }
     /// Asks the application to quit at the end of the frame.
     void quit() { quitRequested_ = true; }
     /// quit was asked for.
@@ -75,6 +79,7 @@ class Services {
     bool realOpen_ = false;
     bool quitRequested_ = false;
     bool fullscreen_ = false;
+    std::string systemLocale_;
     std::unique_ptr<ImageDownloads> downloads_;
 };
 

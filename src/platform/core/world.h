@@ -30,6 +30,7 @@ class AdNetwork;
 class Renderer;
 class Scheduler;
 class AssetCache;
+class Catalogue;
 
 struct WorldOptions {
     /// Seed of the game-rule random generator.
@@ -128,6 +129,8 @@ class World {
     Scenes& scenes() { return *scenes_; }
     /// Prefab templates loaded so far (see prefab()).
     AssetCache& assets() { return *assets_; }
+    /// The shown texts of every language (<asset root>/lang/), English shown until told otherwise.
+    Catalogue& catalogue() { return *catalogue_; }
     Log& log() { return log_; }
     Scheduler& scheduler() { return *scheduler_; }
     /// The ad network; a scripted one that never fills until the application sets another.
@@ -188,6 +191,7 @@ class World {
     std::unique_ptr<Scenes> scenes_;
     std::unique_ptr<AdNetwork> defaultAds_;
     std::unique_ptr<AssetCache> assets_;
+    std::unique_ptr<Catalogue> catalogue_;
     AdNetwork* ads_ = nullptr;
     Renderer* renderer_ = nullptr;
 

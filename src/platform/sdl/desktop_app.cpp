@@ -43,6 +43,22 @@ namespace {
 
 constexpr int kWindowIconSize = 64;
 
+// The language the player's system asks for: the POSIX variables in their order of precedence
+// (LANGUAGE lists are left to SDL), then SDL's preferred locales ("fr-CA").
+std::string systemLocale() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = SDL_getenv(var); v && *v) return v;
+    std::string found;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            found = locales[0].language;
+            if (locales[0].country) found += std::string("_") + locales[0].country;
+        }
+        SDL_free(locales);
+    }
+    return found;
+}
+
 void setWindowIcon(SDL_Window* window, std::vector<uint32_t> argb) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kWindowIconSize, kWindowIconSize, 32,
                                                         kWindowIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -219,6 +235,7 @@ std::string DesktopApp::start(const RunOptions& options) {
 
     renderer_ = std::make_unique<SdlRenderer>(sdl_, EF_FONT_PATH, std::move(painting));
     world_->setRenderer(renderer_.get());
+    world_->services().setSystemLocale(systemLocale());
     runStartHooks(*world_);
     error = options.scenePath.empty()
                 ? world_->scenes().loadNow(options.build.value_or(0))

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/world.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/ui_rect.h"
 
 namespace ef {
@@ -40,10 +42,29 @@ nlohmann::ordered_json FieldTraits<TextAlign>::write(TextAlign v) {
 
 void Text::describe(ClassBuilder<Text>& c) {
     c.field("text", &Text::text);
+    c.field("key", &Text::key);
     c.field("fontSize", &Text::fontSize);
     c.field("color", &Text::color);
     c.field("alignment", &Text::alignment);
     c.field("raycastTarget", &Text::raycastTarget);
+}
+
+void Text::onEnable() {
+    translate();
+}
+
+void Text::onFrame() {
+    translate();
+}
+
+void Text::translate() {
+    if (key.empty()) return;
+    const Catalogue& catalogue = world().catalogue();
+    if (translated_ && shownGeneration_ == catalogue.generation() && shownKey_ == key) return;
+    text = catalogue.text(key);
+    shownKey_ = key;
+    shownGeneration_ = catalogue.generation();
+    translated_ = true;
 }
 
 void Image::describe(ClassBuilder<Image>& c) {

@@ -29,8 +29,10 @@ struct FieldTraits<TextAlign> {
 /// A text label.
 class Text final : public Component {
   public:
-    /// What the label shows.
+    /// What the label shows. With a `key`, the catalogue's text for it in the shown language.
     std::string text;
+    /// A catalogue key ("menu.play"); empty for a label whose text is set as it is (numbers, names).
+    std::string key;
     /// Glyph height in pixels at the reference resolution.
     float fontSize = 24;
     /// Glyph colour.
@@ -40,6 +42,15 @@ class Text final : public Component {
     /// Takes pointers (and hides what lies under it from them). Off by default for labels.
     bool raycastTarget = false;
     static void describe(ClassBuilder<Text>& c);
+    void onEnable() override;
+    void onFrame() override;
+
+  private:
+    /// Looks the key up again when it or the shown language changed.
+    void translate();
+    std::string shownKey_;
+    unsigned shownGeneration_ = 0;
+    bool translated_ = false;
 };
 
 /// A picture stretched over the object's rectangle.

@@ -284,7 +284,7 @@ TEST(AdsSimulated, InteractiveVideoWaitsForTheCloseButtonAfterTheReward) {
     rig.run(300);
     AdOverlay o = rig.net.overlay();
     EXPECT_EQ(o.kind, AdOverlay::Rewarded);
-    EXPECT_STREQ(o.label, "Reward earned");
+    EXPECT_STREQ(o.label, "ads.rewardEarned");
     EXPECT_TRUE(o.closeButtonShown);
     EXPECT_TRUE(rig.world.ui().blocked());
     EXPECT_FALSE(rig.sawSince("rewardedClosed", 0));
