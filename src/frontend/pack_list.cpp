@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 #include "platform/scene/settings.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/input.h"
 #include "platform/ui/ui_widgets.h"
 
@@ -39,14 +40,19 @@ void PackList::fill() {
     packs_ = packs::findPacks(folder, o.assetRoot, true);
     entries_.clear();
     const ef::Settings& settings = world().settings();
+    const ef::Catalogue& texts = world().catalogue();
     for (size_t p = 0; p < packs_.size(); ++p) {
         const packs::Pack& pack = packs_[p];
         int ip = static_cast<int>(p);
         if (!pack.error.empty()) {
-            entries_.push_back({pack.id + ": does not load: " + shortened(pack.error, 80), ip, -1, false});
+            entries_.push_back(
+                {texts.format("packs.packBroken", {{"pack", pack.id}, {"error", shortened(pack.error, 80)}}), ip, -1,
+                 false});
             continue;
         }
-        entries_.push_back({pack.name + "  by " + pack.author + ", version " + pack.version, ip, -1, false});
+        entries_.push_back(
+            {texts.format("packs.byAuthor", {{"name", pack.name}, {"author", pack.author}, {"version", pack.version}}),
+             ip, -1, false});
         int won = packs::wonCount(settings, pack);
         for (size_t l = 0; l < pack.levels.size(); ++l) {
             const packs::PackLevel& level = pack.levels[l];
@@ -54,17 +60,17 @@ void PackList::fill() {
             std::string text = "    " + std::to_string(l + 1) + ". " + level.title;
             bool open = packs::unlocked(settings, pack, il);
             if (!level.error.empty())
-                text += "  - does not load: " + shortened(level.error, 70);
+                text += "  - " + texts.format("packs.levelBroken", {{"error", shortened(level.error, 70)}});
             else if (!open)
-                text += "  (locked)";
+                text += "  " + texts.text("packs.locked");
             else if (il < won)
-                text += "  (won)";
+                text += "  " + texts.text("packs.won");
             entries_.push_back({text, ip, il, open && level.error.empty()});
         }
     }
     if (entries_.empty())
-        entries_.push_back({folder.empty() ? "No data folder: level packs need one (see --settings)"
-                                           : "No level packs yet: put one in " + shortened(folder, 70),
+        entries_.push_back({folder.empty() ? texts.text("packs.noFolder")
+                                           : texts.format("packs.none", {{"folder", shortened(folder, 70)}}),
                             -1, -1, false});
 }
 
@@ -89,7 +95,8 @@ void PackList::showPage() {
     }
     if (ef::GameObject* l = pageLabel.get())
         if (auto* t = l->get<ef::Text>())
-            t->text = "Page " + std::to_string(page_ + 1) + " of " + std::to_string(pages);
+            t->text = world().catalogue().format(
+                "packs.page", {{"page", std::to_string(page_ + 1)}, {"pages", std::to_string(pages)}});
     setShown(nextPage, page_ + 1 < pages);
     setShown(previousPage, page_ > 0);
 }

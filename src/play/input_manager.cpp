@@ -18,6 +18,7 @@
 #include "platform/core/world.h"
 #include "play/best_run.h"
 #include "play/medals.h"
+#include "platform/ui/catalogue.h"
 #include "play/players.h"
 #include "play/level_pack.h"
 #include "play/progress.h"
@@ -148,17 +149,33 @@ void InputManager::setUpTwoPlayerTouch() {
 }
 
 void InputManager::showPausePanelLines() {
-    if (txtPlayers) {
-        std::string label = players::twoPlayers() ? "2 players" : "1 player";
-        if (txtPlayers->text != label) txtPlayers->text = std::move(label);
-    }
+    // Called each frame the pause panel is up: the labels change only with the mode, the pads plugged
+    // in or the language.
     int pads = world().input().padCount();
-    std::string fireLine = twoPlayer() ? players::deviceLine(true, pads)
-                                       : "One player: arrows or WASD, or a gamepad";
-    std::string iceLine = twoPlayer() ? players::deviceLine(false, pads) : "Tab, Space, X or Y swaps the characters";
-    if (players::twoPlayers() != twoPlayer()) iceLine = "The mode changes when the level starts again";
-    if (txtDevicesFire && txtDevicesFire->text != fireLine) txtDevicesFire->text = std::move(fireLine);
-    if (txtDevicesIce && txtDevicesIce->text != iceLine) txtDevicesIce->text = std::move(iceLine);
+    unsigned language = world().catalogue().generation();
+    bool chosenTwo = players::twoPlayers();
+    if (pads == shownPads_ && chosenTwo == shownChoice_ && language == shownLanguage_) return;
+    shownPads_ = pads;
+    shownChoice_ = chosenTwo;
+    shownLanguage_ = language;
+    auto showKey = [](ef::Text* t, const char* key) {
+        if (t && t->key != key) t->key = key;
+    };
+    auto showText = [](ef::Text* t, std::string text) {
+        if (!t) return;
+        t->key.clear();
+        t->text = std::move(text);
+    };
+    showKey(txtPlayers.get(), chosenTwo ? "players.two" : "players.one");
+    const ef::Catalogue& texts = world().catalogue();
+    if (twoPlayer()) {
+        showText(txtDevicesFire.get(), players::deviceLine(texts, true, pads));
+        showText(txtDevicesIce.get(), players::deviceLine(texts, false, pads));
+    } else {
+        showKey(txtDevicesFire.get(), "players.onePlayerKeys");
+        showKey(txtDevicesIce.get(), "players.swapKeys");
+    }
+    if (chosenTwo != twoPlayer()) showKey(txtDevicesIce.get(), "players.nextStart");
 }
 
 void InputManager::btnPlayers() {

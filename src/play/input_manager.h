@@ -107,6 +107,10 @@ class InputManager : public ef::Component {
     static void describe(ef::ClassBuilder<InputManager>& c);
 
   private:
+    // What the pause panel's mode lines were last shown for.
+    int shownPads_ = -1;
+    bool shownChoice_ = false;
+    unsigned shownLanguage_ = 0;
     void showSkipItems();
     void showControlMarks();
     void setUpTwoPlayerTouch();

@@ -3,6 +3,7 @@
 #include "platform/core/start_hooks.h"
 #include "platform/core/world.h"
 #include "platform/scene/settings.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/input.h"
 
 namespace players {
@@ -54,11 +55,11 @@ Steer steer(const ef::Input& in, bool fireCharacter) {
     return s;
 }
 
-std::string deviceLine(bool fireCharacter, int padCount) {
-    std::string line = fireCharacter ? "Fire: A D W" : "Ice: arrow keys";
+std::string deviceLine(const ef::Catalogue& texts, bool fireCharacter, int padCount) {
+    const std::string& keys = texts.text(fireCharacter ? "players.fireKeys" : "players.iceKeys");
     int pad = padFor(fireCharacter, padCount);
-    if (pad >= 0) line += " and gamepad " + std::to_string(pad + 1);
-    return line;
+    if (pad < 0) return keys;
+    return texts.format("players.andPad", {{"keys", keys}, {"pad", std::to_string(pad + 1)}});
 }
 
 }  // namespace players

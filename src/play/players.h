@@ -7,6 +7,7 @@
 #include <string>
 
 namespace ef {
+class Catalogue;
 class Input;
 class Settings;
 class World;
@@ -34,7 +35,7 @@ struct Steer {
 int padFor(bool fireCharacter, int padCount);
 Steer steer(const ef::Input& input, bool fireCharacter);
 
-/// "Fire: A D W and gamepad 1" ... for the pause panel.
-std::string deviceLine(bool fireCharacter, int padCount);
+/// "Fire: A D W and gamepad 1" ... for the pause panel, in the catalogue's language.
+std::string deviceLine(const ef::Catalogue& texts, bool fireCharacter, int padCount);
 
 }  // namespace players

@@ -8,6 +8,7 @@
 #include "characters/fire_controller.h"
 #include "characters/ice_controller.h"
 #include "platform/scene/settings.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_widgets.h"
@@ -102,7 +103,8 @@ TEST(TwoPlayers, PadsAreAssignedByHowManyArePlugged) {
         EXPECT_EQ(m.fire < 0, c.firstMovesFire);
         EXPECT_EQ(m.ice > 0, c.movesIce);
         s.world->input().queueGamepadButton(c.pad, dir, false);
-        std::string fireLine = players::deviceLine(true, c.pads), iceLine = players::deviceLine(false, c.pads);
+        const ef::Catalogue& texts = s.world->catalogue();
+        std::string fireLine = players::deviceLine(texts, true, c.pads), iceLine = players::deviceLine(texts, false, c.pads);
         EXPECT_EQ(fireLine.find("gamepad " + std::to_string(c.pad + 1)) != std::string::npos, c.firstMovesFire);
         EXPECT_EQ(iceLine.find("gamepad " + std::to_string(c.pad + 1)) != std::string::npos, c.movesIce);
     }
