@@ -27,7 +27,7 @@ const ef::Rect kBanner{320, 620, 640, 100};
 
 // Levels not yet reworked that still show a diamond or the door under the interface. The test
 // asserts that each still does, so a mended level must leave the list; the goal is an empty list.
-const std::set<std::string> kStillCovered = {"levels/easy_07.tmj"};
+const std::set<std::string> kStillCovered = {};
 
 bool overlap(const ef::Rect& a, const ef::Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
