@@ -225,6 +225,8 @@ std::vector<Screen> screens() {
          259},
         {"normal_list", 1, "instant", "20 ui click UI/Home/Play\n30 ui click UI/PopSLM/Box/Normal\n", 60, 259},
         {"quit_confirmation", 1, "instant", "20 key down escape\n21 key up escape\n", 60, 259},
+        {"options", 1, "instant", "20 ui click UI/Home/Options\n", 60, 259},
+        {"your_levels", 1, "instant", "20 ui click UI/Home/Play\n30 ui click UI/PopSLM/Box/Packs\n", 60, 259},
         {"pause", 2, "instant", "20 ui click " + menu + "Pause\n", 60, 259},
         {"revival_offer", 2, "instant", "1 key down right\n60 key up right\n", 240, 439},
         {"game_over", 2, "offline", "1 key down right\n60 key up right\n", 240, 439},

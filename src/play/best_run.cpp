@@ -64,13 +64,14 @@ void bestRun::onCreate() {
         feedNextFrame();
         return;
     }
-    // Room for a long session up front, so recording never allocates in a frame.
-    recording_.reserve(kRecordingReserve);
     // A seed of the level's own, kept with the recording.
     seed_ = static_cast<uint64_t>(world().services().randomInt(0, 2147483647));
     world().services().seed(seed_);
     recording_ = "# Emberfrost run of " + world().scenes().currentName() + "\n" + std::string(kSeedLine) +
                  std::to_string(seed_) + "\n";
+    // Room for a long session up front (after the assignment, which would take the temporary's
+    // buffer), so recording never allocates in a frame.
+    recording_.reserve(kRecordingReserve);
 }
 
 bool bestRun::startWatching(const std::string& file) {
