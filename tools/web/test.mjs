@@ -178,6 +178,12 @@ async function main() {
     const box = await gameBox(b);
     // The right button's middle in the game's 1280 x 720 picture.
     const right = { x: box.x + 216 * box.scale, y: box.y + 634 * box.scale };
+    // The on-screen buttons show once a touch is seen (the options' "automatic"): a first tap shows them.
+    await b.page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right] });
+    await sleep(100);
+    await b.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await sleep(200);
+    d = await b.dump();
     const iceBefore = x(d, 'Ice');
     await b.page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [right] });
     await sleep(300);
