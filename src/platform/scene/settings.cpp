@@ -10,13 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +22,7 @@
 #include "platform/core/field_traits.h"
 #include "platform/core/log.h"
 #include "platform/core/text_file.h"
+#include "platform/scene/atomic_file.h"
 #include "platform/scene/json_text.h"
 
 namespace ef {
@@ -45,17 +44,6 @@ std::string errnoText() {
     return std::strerror(errno);
 }
 
-// Writes all of `data` to fd, retrying short writes.
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 }  // namespace
 
 void Settings::report(const std::string& line) const {
@@ -260,19 +248,6 @@ class FileLock {
     int fd_ = -1;
 };
 
-// Creates a temporary file beside `file` under a name no other writer uses, exclusively and never
-// through a link; the name is returned in `tmp`.
-int createTemp(const std::string& file, std::string& tmp) {
-    static std::atomic<unsigned> counter{0};
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        tmp = file + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-              std::to_string(random() & 0xffffff);
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
 }  // namespace
 
 bool Settings::flush() {
@@ -285,10 +260,6 @@ bool Settings::flush() {
         frozenReported_ = true;
         return false;
     }
-    auto fail = [&](const std::string& step) {
-        report("settings: cannot save " + file_ + ": " + step + " (" + errnoText() + ")");
-        return false;
-    };
     // Other instances of the game save under the same lock; without it (a folder that refuses the
     // lock file) the save still goes ahead, merged from what the file holds now.
     FileLock lock(file_ + ".lock");
@@ -322,35 +293,10 @@ bool Settings::flush() {
         data += std::to_string(v);
     }
     data += first ? "}\n" : "\n}\n";
-    std::string tmp;
-    int fd = createTemp(file_, tmp);
-    if (fd < 0) return fail("cannot create a temporary file beside it");
-    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
-        int e = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        errno = e;
-        return fail("cannot write " + tmp);
+    if (std::string step = replaceFileContents(file_, data); !step.empty()) {
+        report("settings: cannot save " + file_ + ": " + step);
+        return false;
     }
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return fail("cannot write " + tmp);
-    }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        return fail("cannot replace it with " + tmp);
-    }
-    // The rename itself must reach the disk too.
-    std::string folder = folderOf(file_);
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return fail("cannot open the folder " + folder);
-    bool synced = ::fsync(dfd) == 0;
-    int e = errno;
-    ::close(dfd);
-    errno = e;
-    if (!synced) return fail("cannot sync the folder " + folder);
     changed_ = false;
     touched_.clear();
 #ifdef __EMSCRIPTEN__
