@@ -1,5 +1,5 @@
-// Whole frames of the first easy level, headless, counting every heap allocation of the process (the
-// malloc family): a steady frame should make none. And the cost of a bigger level: the same two
+// Whole frames of the first easy level and of every screen, headless, counting every heap allocation
+// of the process (the malloc family): a steady frame should make none. And the cost of a bigger level: the same two
 // characters with 16 copies of the level's static terrain against the level as shipped.
 //
 //   BM_LevelFrameIdle        frames 121 to 320 of the level standing still (no input)
@@ -31,32 +31,47 @@ constexpr double kFrame = 1.0 / 60;
 const std::string kAssets = std::string(EF_SOURCE_DIR) + "/assets";
 const std::string kSolution = std::string(EF_SOURCE_DIR) + "/tests/levels/easy_01.txt";
 
-/// Easy level 1 loaded headless (as `--headless --build 2 --ads instant` runs it), optionally playing
-/// its solution script and with extra copies of its terrain.
-class LevelPlay {
+std::string readText(const std::string& path) {
+    std::string out;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+/// A scene of the build's list loaded headless (as `--headless --build N --ads MODE` runs it), playing an
+/// input script, optionally with extra copies of its terrain.
+class Play {
   public:
-    LevelPlay(bool solution, int terrainCopies) : player_({}) {
+    Play(int build, const std::string& ads, const std::string& script, int terrainCopies = 0) : player_({}) {
         std::string err;
-        ads_ = ef::SimulatedAdNetwork::create("instant", err);
+        ads_ = ef::SimulatedAdNetwork::create(ads, err);
         ef::WorldOptions wo;
         wo.assetRoot = kAssets;
         world_ = std::make_unique<ef::World>(wo);
         world_->setAds(ads_.get());
         ads_->attach(world_.get());
-        if (err.empty()) err = world_->scenes().loadNow("levels/easy_01.tmj");
+        if (err.empty()) err = world_->scenes().loadNow(build);
         std::vector<ef::ScriptEvent> events;
-        if (err.empty() && solution) err = ef::loadInputScript(kSolution, events);
+        if (err.empty()) err = ef::parseInputScript(script, "bench script", events);
         player_ = ef::InputScriptPlayer(std::move(events));
         if (err.empty()) err = copyTerrain(terrainCopies);
         error_ = err;
     }
-    ~LevelPlay() {
+    ~Play() {
         if (ads_) ads_->attach(nullptr);
         if (world_) world_->setAds(nullptr);
         world_.reset();
     }
 
-    const std::string& error() const { return error_; }
+    /// Why the play could not start or a frame failed; empty while all is well.
+    const std::string& error() {
+        if (error_.empty()) error_ = world_->fatalError();
+        return error_;
+    }
     uint64_t frame() const { return frame_; }
 
     void runFrame() {
@@ -72,7 +87,7 @@ class LevelPlay {
     std::string copyTerrain(int copies) {
         if (copies == 0) return "";
         ef::GameObject* terrain = world_->find("Terrain");
-        if (!terrain) return "easy_01 has no Terrain object";
+        if (!terrain) return "the level has no Terrain object";
         ef::Vec3 at = terrain->position();
         for (int i = 1; i <= copies; ++i) world_->spawn(*terrain, {at.x, at.y - 60.0f * float(i), at.z}, 0);
         return "";
@@ -85,6 +100,11 @@ class LevelPlay {
     std::string error_;
 };
 
+/// Easy level 1 (build 2), standing still or playing its solution, with extra terrain copies.
+std::unique_ptr<Play> easyLevel1(bool solution, int terrainCopies) {
+    return std::make_unique<Play>(2, "instant", solution ? readText(kSolution) : "", terrainCopies);
+}
+
 /// Times frames [first, last] of a level play made by `make`: each iteration builds a fresh play and
 /// runs it up to `first` untimed, then times the whole window, so every iteration costs the same mix of
 /// frames. Counts the allocations of the timed frames.
@@ -93,7 +113,7 @@ void timeFrames(benchmark::State& state, Make make, uint64_t first, uint64_t las
     long allocations = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<LevelPlay> play = make();
+        std::unique_ptr<Play> play = make();
         if (play->error().empty()) play->runUntil(first - 1);
         if (!play->error().empty()) {
             state.SkipWithError(play->error().c_str());
@@ -115,73 +135,33 @@ void timeFrames(benchmark::State& state, Make make, uint64_t first, uint64_t las
 }
 
 void BM_LevelFrameIdle(benchmark::State& state) {
-    timeFrames(state, [] { return std::make_unique<LevelPlay>(false, 0); }, 121, 320);
+    timeFrames(state, [] { return easyLevel1(false, 0); }, 121, 320);
 }
 BENCHMARK(BM_LevelFrameIdle);
 
 void BM_LevelFrameMoving(benchmark::State& state) {
-    timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 0); }, 40, 240);
+    timeFrames(state, [] { return easyLevel1(true, 0); }, 40, 240);
 }
 BENCHMARK(BM_LevelFrameMoving);
 
 void BM_LevelTerrainX1(benchmark::State& state) {
-    timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 0); }, 40, 240);
+    timeFrames(state, [] { return easyLevel1(true, 0); }, 40, 240);
 }
 BENCHMARK(BM_LevelTerrainX1);
 
 void BM_LevelTerrainX16(benchmark::State& state) {
-    timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 15); }, 40, 240);
+    timeFrames(state, [] { return easyLevel1(true, 15); }, 40, 240);
 }
 BENCHMARK(BM_LevelTerrainX16);
 
 void BM_LevelTerrainX64(benchmark::State& state) {
-    timeFrames(state, [] { return std::make_unique<LevelPlay>(true, 63); }, 40, 240);
+    timeFrames(state, [] { return easyLevel1(true, 63); }, 40, 240);
 }
 BENCHMARK(BM_LevelTerrainX64);
 
 // Every screen a player sees, each with arrow keys moving the focus (or the character) through the
 // timed window: a steady screen should allocate nothing either. Each scenario is a scene, the input
 // that brings it to the screen (untimed) and the window's own input.
-class ScreenPlay {
-  public:
-    ScreenPlay(int build, const std::string& ads, const std::string& script) : player_({}) {
-        std::string err;
-        ads_ = ef::SimulatedAdNetwork::create(ads, err);
-        ef::WorldOptions wo;
-        wo.assetRoot = kAssets;
-        world_ = std::make_unique<ef::World>(wo);
-        world_->setAds(ads_.get());
-        ads_->attach(world_.get());
-        if (err.empty()) err = world_->scenes().loadNow(build);
-        std::vector<ef::ScriptEvent> events;
-        if (err.empty()) err = ef::parseInputScript(script, "screen script", events);
-        player_ = ef::InputScriptPlayer(std::move(events));
-        error_ = err;
-    }
-    ~ScreenPlay() {
-        if (ads_) ads_->attach(nullptr);
-        if (world_) world_->setAds(nullptr);
-        world_.reset();
-    }
-    const std::string& error() const { return error_; }
-    uint64_t frame() const { return frame_; }
-    void runFrame() {
-        player_.feed(*world_, ++frame_);
-        world_->runFrame(kFrame);
-    }
-    void runUntil(uint64_t frame) {
-        while (frame_ < frame) runFrame();
-    }
-    ef::World& world() { return *world_; }
-
-  private:
-    std::unique_ptr<ef::SimulatedAdNetwork> ads_;
-    std::unique_ptr<ef::World> world_;
-    ef::InputScriptPlayer player_;
-    uint64_t frame_ = 0;
-    std::string error_;
-};
-
 /// Arrow presses every 20 frames through [first, last]: down, right, up, left, each held 6 frames.
 std::string arrowWalk(uint64_t first, uint64_t last) {
     static const char* keys[] = {"down", "right", "up", "left"};
@@ -192,17 +172,6 @@ std::string arrowWalk(uint64_t first, uint64_t last) {
         s += std::to_string(f) + " key down " + key + "\n" + std::to_string(f + 6) + " key up " + key + "\n";
     }
     return s;
-}
-
-std::string readText(const std::string& path) {
-    std::string out;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-        std::fclose(f);
-    }
-    return out;
 }
 
 struct Screen {
@@ -235,33 +204,9 @@ std::vector<Screen> screens() {
 }
 
 void BM_Screen(benchmark::State& state, const Screen& screen) {
-    long allocations = 0, frames = 0;
     std::string script = screen.reach + arrowWalk(screen.first, screen.last);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto play = std::make_unique<ScreenPlay>(screen.build, screen.ads, script);
-        if (play->error().empty()) play->runUntil(screen.first - 1);
-        if (play->error().empty() && !play->world().fatalError().empty()) {
-            state.SkipWithError(play->world().fatalError().c_str());
-            break;
-        }
-        if (!play->error().empty()) {
-            state.SkipWithError(play->error().c_str());
-            break;
-        }
-        state.ResumeTiming();
-        long before = gAllocations.load(std::memory_order_relaxed);
-        while (play->frame() < screen.last) play->runFrame();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
-        frames += static_cast<long>(screen.last - screen.first + 1);
-        state.PauseTiming();
-        play.reset();
-        state.ResumeTiming();
-    }
-    if (frames == 0) return;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-    state.counters["time_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    timeFrames(state, [&] { return std::make_unique<Play>(screen.build, screen.ads, script); }, screen.first,
+               screen.last);
 }
 
 [[maybe_unused]] const bool kScreensRegistered = [] {
