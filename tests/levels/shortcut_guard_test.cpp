@@ -25,9 +25,7 @@ constexpr int kStride = testenv::kUnderAsan ? 4 : 1;
 
 // Levels not yet reworked that still fall to the guard. The test asserts that each of these still
 // does (so a mended level must leave the list); the goal is an empty list.
-const std::set<std::string> kStillFalling = {
-    "easy_13",
-};
+const std::set<std::string> kStillFalling = {};
 
 struct ShippedLevel {
     int build;
