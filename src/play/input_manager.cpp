@@ -17,6 +17,7 @@
 #include "platform/ui/ui_widgets.h"
 #include "platform/core/world.h"
 #include "play/best_run.h"
+#include "play/controls.h"
 #include "play/medals.h"
 #include "platform/ui/catalogue.h"
 #include "play/players.h"
@@ -232,7 +233,10 @@ bool InputManager::endPanelUp() const {
 }
 
 void InputManager::pauseOnBackKey() {
-    if (!world().input().held(ef::Key::Escape) || endPanelUp()) return;
+    // Escape (the back key of every panel) always pauses; the pause action adds Start and the
+    // player's own keys.
+    bool pause = world().input().keyboardHeld(ef::Key::Escape) || controls::held(world(), controls::Pause);
+    if (!pause || endPanelUp()) return;
     setShown(popPause, true);
     world().time().setClockRate(0);
 }

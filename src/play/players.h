@@ -33,7 +33,7 @@ struct Steer {
 };
 /// The pad (0-based) steering a character with `padCount` pads plugged in; -1 for none.
 int padFor(bool fireCharacter, int padCount);
-Steer steer(const ef::Input& input, bool fireCharacter);
+Steer steer(ef::World& world, bool fireCharacter);
 
 /// "Fire: A D W and gamepad 1" ... for the pause panel, in the catalogue's language.
 std::string deviceLine(const ef::Catalogue& texts, bool fireCharacter, int padCount);
