@@ -214,20 +214,27 @@ void Actions::load(const Settings& settings, std::string_view prefix, const std:
             errors.push_back(file + ": " + fault + "; '" + a.name + "' keeps its default keys");
         }
     }
-    // Once every action is read: one that shares a key with an action before it (a file edited by
-    // hand) goes back to its defaults, and any slot of those that still clashes stays empty.
-    for (int i = 0; i < size(); ++i) {
-        if (clashesBefore(i) == -1) continue;
-        Action& a = actions_[static_cast<size_t>(i)];
-        errors.push_back(file + ": " + std::string(prefix) + a.name + ": a key or button that '" +
-                         at(clashesBefore(i)).name + "' already has; '" + a.name + "' keeps its default keys");
-        a.bound = a.defaults;
-        for (int guard = 0; guard < 2 * kSlots && clashesBefore(i) != -1; ++guard) {
-            for (auto& k : a.bound.keys)
-                if (k && holderBefore(i, &*k, nullptr) != -1) k.reset();
-            for (auto& p : a.bound.pads)
-                if (p && holderBefore(i, nullptr, &*p) != -1) p.reset();
+    // Once every action is read: of two that share a key (a file edited by hand) the one the player
+    // changed goes back to its defaults; a clash left between defaults empties the later one's slot.
+    for (int round = 0; round < 4 * size() + 4; ++round) {
+        int i = 0, j = -1;
+        for (; i < size() && j == -1; ++i) j = clashesBefore(i);
+        if (j == -1) break;
+        --i;
+        auto custom = [&](int x) { return !(at(x).bound == at(x).defaults); };
+        int loser = custom(i) ? i : custom(j) ? j : -1;
+        if (loser >= 0) {
+            Action& a = actions_[static_cast<size_t>(loser)];
+            errors.push_back(file + ": " + std::string(prefix) + a.name + ": a key or button that '" +
+                             at(loser == i ? j : i).name + "' already has; '" + a.name + "' keeps its default keys");
+            a.bound = a.defaults;
+            continue;
         }
+        Action& a = actions_[static_cast<size_t>(i)];
+        for (auto& k : a.bound.keys)
+            if (k && holderBefore(i, &*k, nullptr) != -1) k.reset();
+        for (auto& p : a.bound.pads)
+            if (p && holderBefore(i, nullptr, &*p) != -1) p.reset();
     }
     ++generation_;
 }
