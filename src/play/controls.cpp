@@ -76,6 +76,27 @@ std::string actionName(const ef::Catalogue& texts, int action) {
     return texts.text(std::string("keys.action.") + kNames[action]);
 }
 
+std::string keysOf(ef::World& world, Action a, bool withPads) {
+    declare(world);
+    const ef::Catalogue& texts = world.catalogue();
+    const ef::Actions::Binding& b = world.actions().at(a).bound;
+    std::string out;
+    auto add = [&](const std::string& label) { out += (out.empty() ? "" : "/") + label; };
+    for (const auto& k : b.keys)
+        if (k) add(keyLabel(texts, *k));
+    if (withPads)
+        for (const auto& p : b.pads)
+            if (p) add(padLabel(texts, *p));
+    return out.empty() ? "\u2014" : out;
+}
+
+bool atDefaults(ef::World& world, std::initializer_list<Action> actions) {
+    declare(world);
+    for (Action a : actions)
+        if (!(world.actions().at(a).bound == world.actions().at(a).defaults)) return false;
+    return true;
+}
+
 std::string keyLabel(const ef::Catalogue& texts, Key k) {
     switch (k) {
         case Key::Left: return "\u2190";

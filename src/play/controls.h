@@ -10,6 +10,7 @@
 // bound; F11 keeps switching full screen.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace ef {
@@ -47,6 +48,11 @@ bool heldOn(ef::World& world, Action a, int pad);
 /// What the player reads for an action ("Jump"), a key ("Space", "W", "↑") and a pad button
 /// ("A", "D-pad ↑"), in the catalogue's language.
 std::string actionName(const ef::Catalogue& texts, int action);
+/// The action's keys as the player reads them, "J/W" (with its pad buttons after them when
+/// `withPads`); "—" for none.
+std::string keysOf(ef::World& world, Action a, bool withPads = false);
+/// Each of these actions has its default keys and buttons.
+bool atDefaults(ef::World& world, std::initializer_list<Action> actions);
 std::string keyLabel(const ef::Catalogue& texts, ef::Key k);
 std::string padLabel(const ef::Catalogue& texts, ef::GamepadButton b);
 

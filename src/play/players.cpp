@@ -55,6 +55,36 @@ std::string deviceLine(const ef::Catalogue& texts, bool fireCharacter, int padCo
     return texts.format("players.andPad", {{"keys", keys}, {"pad", std::to_string(pad + 1)}});
 }
 
+std::string deviceLine(ef::World& world, bool fireCharacter, int padCount) {
+    using namespace controls;
+    const ef::Catalogue& texts = world.catalogue();
+    Action left = fireCharacter ? FireLeft : IceLeft, right = fireCharacter ? FireRight : IceRight,
+           jump = fireCharacter ? FireJump : IceJump;
+    if (atDefaults(world, {left, right, jump})) return deviceLine(texts, fireCharacter, padCount);
+    std::string keys = texts.format(fireCharacter ? "players.fireOwnKeys" : "players.iceOwnKeys",
+                                    {{"left", keysOf(world, left)},
+                                     {"right", keysOf(world, right)},
+                                     {"jump", keysOf(world, jump)}});
+    int pad = padFor(fireCharacter, padCount);
+    if (pad < 0) return keys;
+    return texts.format("players.andPad", {{"keys", keys}, {"pad", std::to_string(pad + 1)}});
+}
+
+std::string onePlayerLine(ef::World& world) {
+    using namespace controls;
+    const ef::Catalogue& texts = world.catalogue();
+    if (atDefaults(world, {Left, Right, Jump})) return texts.text("players.onePlayerKeys");
+    return texts.format("players.onePlayerOwnKeys",
+                        {{"left", keysOf(world, Left)}, {"right", keysOf(world, Right)}, {"jump", keysOf(world, Jump)}});
+}
+
+std::string swapLine(ef::World& world) {
+    using namespace controls;
+    const ef::Catalogue& texts = world.catalogue();
+    if (atDefaults(world, {Swap})) return texts.text("players.swapKeys");
+    return texts.format("players.swapOwnKeys", {{"keys", keysOf(world, Swap, true)}});
+}
+
 }  // namespace players
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "front_world.h"
 #include "frontend/keys_panel.h"
@@ -150,6 +151,40 @@ TEST(KeysPanel, ANewJumpKeySurvivesARestartAndPlays) {
     EXPECT_GT(rise(w, ef::Key::J), 0.5f) << "J jumps";
     EXPECT_LT(rise(w, ef::Key::Up), 0.05f) << "the up arrow gave its place to J";
     EXPECT_GT(rise(w, ef::Key::W), 0.5f) << "the other jump key stays";
+    // The pause panel tells the keys as they are now.
+    tap(w, ef::Key::Escape);
+    ASSERT_TRUE(w.shown("LevelRig/UI/PopPause"));
+    EXPECT_EQ(text(w, "LevelRig/UI/PopPause/Box/DevicesFire"), "One player: ←/A →/D J/W, or a gamepad");
+    EXPECT_EQ(text(w, "LevelRig/UI/PopPause/Box/DevicesIce"), "Tab, Space, X or Y swaps the characters");
+}
+
+TEST(KeysPanel, ReboundSwapAndPauseKeysWorkInALevel) {
+    struct Case {
+        const char* what;
+        std::string key;
+        ef::Key stored, pressed;
+        bool swaps, pauses;
+    };
+    const std::vector<Case> cases = {
+        {"K swaps", "keys.swap.key1", ef::Key::K, ef::Key::K, true, false},
+        {"Tab gave its place to K", "keys.swap.key1", ef::Key::K, ef::Key::Tab, false, false},
+        {"Space, the other swap key, stays", "keys.swap.key1", ef::Key::K, ef::Key::Space, true, false},
+        {"P pauses", "keys.pause.key1", ef::Key::P, ef::Key::P, false, true},
+        {"Escape still pauses", "keys.pause.key1", ef::Key::P, ef::Key::Escape, false, true},
+        {"an unbound key does nothing", "keys.pause.key1", ef::Key::P, ef::Key::K, false, false},
+    };
+    for (const Case& c : cases) {
+        FrontWorld w({.settings = {{c.key, ef::keyCode(c.stored)}}});
+        ef::runStartHooks(*w.world);
+        w.start(2);
+        w.frames(30);
+        bool fire = InputManager::fire;
+        w.key(c.pressed, true);
+        w.frames(4);  // a player's tap
+        w.key(c.pressed, false);
+        EXPECT_EQ(InputManager::fire != fire, c.swaps) << c.what;
+        EXPECT_EQ(w.shown("LevelRig/UI/PopPause"), c.pauses) << c.what;
+    }
 }
 
 TEST(KeysPanel, ADamagedBindingInTheFileIsNamedAndOnlyItFallsBack) {
