@@ -141,6 +141,18 @@ void Actions::resetDefaults() {
     ++generation_;
 }
 
+std::vector<Actions::Binding> Actions::bindings() const {
+    std::vector<Binding> out;
+    for (const Action& a : actions_) out.push_back(a.bound);
+    return out;
+}
+
+void Actions::setBindings(const std::vector<Binding>& bindings) {
+    if (bindings.size() != actions_.size()) return;
+    for (size_t i = 0; i < actions_.size(); ++i) actions_[i].bound = bindings[i];
+    ++generation_;
+}
+
 std::string Actions::storeKey(std::string_view prefix, const Action& a, Device d, int slot) {
     return std::string(prefix) + a.name + (d == Device::Keyboard ? ".key" : ".pad") + std::to_string(slot + 1);
 }

@@ -80,6 +80,10 @@ class Actions {
     int padHolder(int action, GamepadButton b) const;
     /// Every action back to its defaults.
     void resetDefaults();
+    /// Every action's bindings, in order, and back again (a run watched with the keys it was played
+    /// with); a list of another length changes nothing.
+    std::vector<Binding> bindings() const;
+    void setBindings(const std::vector<Binding>& bindings);
 
     // --- The settings store ---
     /// Reads every action's bindings from the store. An action with a damaged entry (not a code of a
