@@ -184,6 +184,17 @@ int Actions::clashesBefore(int action) const {
 void Actions::load(const Settings& settings, std::string_view prefix, const std::string& file,
                    std::vector<std::string>& errors) {
     for (Action& a : actions_) a.bound = a.defaults;
+    // A key under the prefix that names no slot of an action (a misspelt action, "key3") is said.
+    for (const auto& [key, value] : settings.values()) {
+        if (key.compare(0, prefix.size(), prefix) != 0) continue;
+        bool known = false;
+        for (const Action& a : actions_)
+            for (int s = 0; s < kSlots && !known; ++s)
+                known = key == storeKey(prefix, a, Device::Keyboard, s) || key == storeKey(prefix, a, Device::Gamepad, s);
+        if (!known)
+            errors.push_back(file + ": " + key + ": no action has this key (" + std::string(prefix) +
+                             "<action>.key1, .key2, .pad1 or .pad2); ignored");
+    }
     for (int i = 0; i < size(); ++i) {
         Action& a = actions_[static_cast<size_t>(i)];
         std::string fault;

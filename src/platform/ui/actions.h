@@ -88,7 +88,8 @@ class Actions {
     // --- The settings store ---
     /// Reads every action's bindings from the store. An action with a damaged entry (not a code of a
     /// key or button, a reserved key, or a key another action of its group already holds) keeps its
-    /// defaults; each is a line in `errors` naming `file`, the key and the fault.
+    /// defaults; each is a line in `errors` naming `file`, the key and the fault. A key under the
+    /// prefix that is no action's slot is an error too, and changes nothing.
     void load(const Settings& settings, std::string_view prefix, const std::string& file,
               std::vector<std::string>& errors);
     /// Writes the bindings that differ from the defaults and deletes the keys of the others (flush

@@ -134,7 +134,9 @@ TEST(Actions, ADamagedEntryCostsOnlyItsOwnActionAndNamesFileAndKey) {
         {"keys.jump.pad2", 5, "settings.json: keys.jump.pad2: 5 is the code of no gamepad button"},
         {"keys.jump.key2", 41, "settings.json: keys.jump.key2: the key 'escape' cannot be bound"},
         {"keys.jump.key1", 44, "settings.json: keys.jump: a key or button that 'swap' already has"},
-        {"keys.unknown.key1", 13, ""},  // not an action of ours: left alone
+        {"keys.jumpp.key1", 13, "settings.json: keys.jumpp.key1: no action has this key"},
+        {"keys.jump.key3", 13, "settings.json: keys.jump.key3: no action has this key"},
+        {"other.jump.key1", 999, ""},  // not under the prefix: none of ours
     };
     for (const Case& c : cases) {
         ef::Settings store;
@@ -148,7 +150,8 @@ TEST(Actions, ADamagedEntryCostsOnlyItsOwnActionAndNamesFileAndKey) {
         } else {
             ASSERT_EQ(errors.size(), 1u) << c.key;
             EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
-            EXPECT_NE(errors[0].find("keeps its default keys"), std::string::npos) << errors[0];
+            bool unknown = c.error.find("no action") != std::string::npos;
+            EXPECT_NE(errors[0].find(unknown ? "ignored" : "keeps its default keys"), std::string::npos) << errors[0];
             EXPECT_EQ(t.a.at(t.jump).bound, t.a.at(t.jump).defaults) << c.key;
         }
         EXPECT_EQ(t.a.at(t.walk).bound.keys[0], Key::J) << c.key << ": the rest is kept";
