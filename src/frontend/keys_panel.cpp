@@ -61,7 +61,15 @@ void keysPanel::Close() {
     setShown(panel, false);
 }
 
+void keysPanel::focusFirstSlot(int action) {
+    // The tab just picked cannot keep the focus: it goes to the page's first key.
+    size_t at = static_cast<size_t>(action * kSlotsPerRow);
+    ef::Panel* p = panel ? panel->get<ef::Panel>() : nullptr;
+    if (p && at < slots.size() && slots[at] && slots[at]->parent()) p->firstFocus = ef::ObjectRef(slots[at]->parent());
+}
+
 void keysPanel::ShowOnePlayer() {
+    focusFirstSlot(controls::Left);
     setShown(onePage, true);
     setShown(twoPage, false);
     // The tab of the page shown is the one that cannot be picked.
@@ -70,6 +78,7 @@ void keysPanel::ShowOnePlayer() {
 }
 
 void keysPanel::ShowTwoPlayers() {
+    focusFirstSlot(controls::FireLeft);
     setShown(onePage, false);
     setShown(twoPage, true);
     if (ef::Button* b = oneTab ? oneTab->get<ef::Button>() : nullptr) b->interactable = true;

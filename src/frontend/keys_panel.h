@@ -49,6 +49,7 @@ class keysPanel : public ef::Component {
 
   private:
     void showSlots();
+    void focusFirstSlot(int action);
     void showNote(const std::string& text);
     void setShown(const ef::ObjectRef& o, bool shown);
     ef::BindingCapture capture_;

@@ -95,10 +95,12 @@ TEST(KeysPanel, RebindsJumpRefusesATakenKeyAndResets) {
     EXPECT_FALSE(w.shown(kKeys + "Prompt"));
     EXPECT_EQ(text(w, kKeys + "Note"), "No key came, so nothing changed.");
 
-    // A gamepad button, on the two-player page.
+    // A gamepad button, on the two-player page; the focus goes with the page, never to the reset.
     w.click(kKeys + "TwoTab");
     EXPECT_TRUE(w.shown(kKeys + "TwoPlayers"));
     EXPECT_FALSE(w.shown(kKeys + "OnePlayer"));
+    ASSERT_NE(w.world->ui().focusTarget(), nullptr);
+    EXPECT_EQ(w.world->ui().focusTarget()->path(), kKeys + "TwoPlayers/Row1/Slot1");
     w.click(kKeys + "TwoPlayers/Row3/Slot3");  // fire: jump, first button
     w.world->input().queueGamepadButton(0, ef::GamepadButton::B, true);
     w.frames(1);
