@@ -90,6 +90,7 @@ TEST(KeysPanel, RebindsJumpRefusesATakenKeyAndResets) {
     tap(w, ef::Key::Escape);
     EXPECT_EQ(text(w, kKeys + "Note"), "Nothing changed.");
     EXPECT_TRUE(w.shown("OptionsPanel/Keys"));
+    EXPECT_FALSE(w.shown("UI/PopExitGame")) << "the menu's back key left it alone";
     w.click(kJump + "Slot3");
     w.frames(keysPanel::kCaptureFrames + 1);
     EXPECT_FALSE(w.shown(kKeys + "Prompt"));
