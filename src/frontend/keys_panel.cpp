@@ -65,7 +65,8 @@ void keysPanel::focusFirstSlot(int action) {
     // The tab just picked cannot keep the focus: it goes to the page's first key.
     size_t at = static_cast<size_t>(action * kSlotsPerRow);
     ef::Panel* p = panel ? panel->get<ef::Panel>() : nullptr;
-    if (p && at < slots.size() && slots[at] && slots[at]->parent()) p->firstFocus = ef::ObjectRef(slots[at]->parent());
+    if (p && at < slots.size() && slots[at] && slots[at]->parent())
+        p->firstFocus = ef::ObjectRef(slots[at]->parent());
 }
 
 void keysPanel::ShowOnePlayer() {
@@ -147,8 +148,9 @@ void keysPanel::onFrame() {
                 std::string what = capture_.device() == ef::Device::Keyboard
                                        ? controls::keyLabel(texts, *b.keys[i])
                                        : controls::padLabel(texts, *b.pads[i]);
-                showNote(texts.format("keys.bound", {{"action", controls::actionName(texts, capture_.action())},
-                                                     {"key", what}}));
+                showNote(texts.format(
+                    "keys.bound",
+                    {{"action", controls::actionName(texts, capture_.action())}, {"key", what}}));
                 break;
             }
             case ef::BindingCapture::Result::Refused: {
@@ -157,14 +159,20 @@ void keysPanel::onFrame() {
                 if (capture_.holder() == ef::Actions::kReserved)
                     showNote(texts.format("keys.kept", {{"key", what}}));
                 else
-                    showNote(texts.format("keys.taken", {{"key", what},
-                                                         {"action", controls::actionName(texts, capture_.holder())}}));
+                    showNote(texts.format(
+                        "keys.taken",
+                        {{"key", what}, {"action", controls::actionName(texts, capture_.holder())}}));
                 break;
             }
-            case ef::BindingCapture::Result::Cancelled: showNote(texts.text("keys.cancelled")); break;
-            case ef::BindingCapture::Result::TimedOut: showNote(texts.text("keys.timedOut")); break;
+            case ef::BindingCapture::Result::Cancelled:
+                showNote(texts.text("keys.cancelled"));
+                break;
+            case ef::BindingCapture::Result::TimedOut:
+                showNote(texts.text("keys.timedOut"));
+                break;
             case ef::BindingCapture::Result::Waiting:
-            case ef::BindingCapture::Result::Idle: break;
+            case ef::BindingCapture::Result::Idle:
+                break;
         }
         if (!capture_.waiting()) setShown(prompt, false);
     }

@@ -15,7 +15,7 @@ namespace {
 using ef::GamepadButton;
 using ef::Key;
 
-constexpr const char* kNames[Count] = {"left",     "right",     "jump",    "swap",     "pause",   "fireLeft",
+constexpr const char* kNames[Count] = {"left",      "right",    "jump",    "swap",     "pause",  "fireLeft",
                                        "fireRight", "fireJump", "iceLeft", "iceRight", "iceJump"};
 
 }  // namespace
@@ -99,16 +99,26 @@ bool atDefaults(ef::World& world, std::initializer_list<Action> actions) {
 
 std::string keyLabel(const ef::Catalogue& texts, Key k) {
     switch (k) {
-        case Key::Left: return "\u2190";
-        case Key::Right: return "\u2192";
-        case Key::Up: return "\u2191";
-        case Key::Down: return "\u2193";
-        case Key::Escape: return texts.text("keys.name.escape");
-        case Key::Space: return texts.text("keys.name.space");
-        case Key::Tab: return texts.text("keys.name.tab");
-        case Key::Enter: return texts.text("keys.name.enter");
-        case Key::F11: return "F11";
-        default: break;
+        case Key::Left:
+            return "\u2190";
+        case Key::Right:
+            return "\u2192";
+        case Key::Up:
+            return "\u2191";
+        case Key::Down:
+            return "\u2193";
+        case Key::Escape:
+            return texts.text("keys.name.escape");
+        case Key::Space:
+            return texts.text("keys.name.space");
+        case Key::Tab:
+            return texts.text("keys.name.tab");
+        case Key::Enter:
+            return texts.text("keys.name.enter");
+        case Key::F11:
+            return "F11";
+        default:
+            break;
     }
     std::string name(ef::keyName(k));
     for (char& c : name) c = static_cast<char>(c - 'a' + 'A');

@@ -24,7 +24,20 @@ enum class GamepadButton : uint8_t;
 namespace controls {
 
 /// In declaration order (the index of each in the world's actions).
-enum Action { Left, Right, Jump, Swap, Pause, FireLeft, FireRight, FireJump, IceLeft, IceRight, IceJump, Count };
+enum Action {
+    Left,
+    Right,
+    Jump,
+    Swap,
+    Pause,
+    FireLeft,
+    FireRight,
+    FireJump,
+    IceLeft,
+    IceRight,
+    IceJump,
+    Count
+};
 
 /// Store keys begin with this.
 inline constexpr const char* kPrefix = "keys.";

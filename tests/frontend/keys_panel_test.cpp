@@ -82,7 +82,8 @@ TEST(KeysPanel, RebindsJumpRefusesATakenKeyAndResets) {
     // Space is the swap's: refused, and the note says so.
     w.click(kJump + "Slot2");
     tap(w, ef::Key::Space);
-    EXPECT_EQ(text(w, kKeys + "Note"), "Space is already used for \u201cSwap heroes\u201d. Pick another one.");
+    EXPECT_EQ(text(w, kKeys + "Note"),
+              "Space is already used for \u201cSwap heroes\u201d. Pick another one.");
     EXPECT_EQ(text(w, kJump + "Slot2/Label"), "W");
 
     // Escape stops the capture, not the panel; so does a wait.
@@ -221,22 +222,26 @@ TEST(KeysPanel, TheDefaultKeysReadAsTheFoldedKeysAlwaysDid) {
         EXPECT_EQ(a.held(controls::Right, in), in.held(Key::Right)) << what;
         EXPECT_EQ(a.held(controls::Jump, in), in.held(Key::Up)) << what;
         EXPECT_EQ(in.keyboardHeld(Key::Escape) || a.held(controls::Pause, in), in.held(Key::Escape)) << what;
-        EXPECT_EQ(a.held(controls::Swap, in), in.held(Key::Tab) || in.held(Key::Space) || in.held(B::X) ||
-                                                  in.held(B::Y))
+        EXPECT_EQ(a.held(controls::Swap, in),
+                  in.held(Key::Tab) || in.held(Key::Space) || in.held(B::X) || in.held(B::Y))
             << what;
         for (int pads = 0; pads <= 2; ++pads) {
             int fire = players::padFor(true, pads), ice = players::padFor(false, pads);
             auto padHeld = [&](int pad, B b) { return pad >= 0 && in.held(pad, b); };
-            EXPECT_EQ(a.heldOn(controls::FireLeft, in, fire), in.keyboardHeld(Key::A) || padHeld(fire, B::DpadLeft))
+            EXPECT_EQ(a.heldOn(controls::FireLeft, in, fire),
+                      in.keyboardHeld(Key::A) || padHeld(fire, B::DpadLeft))
                 << what;
-            EXPECT_EQ(a.heldOn(controls::FireRight, in, fire), in.keyboardHeld(Key::D) || padHeld(fire, B::DpadRight))
+            EXPECT_EQ(a.heldOn(controls::FireRight, in, fire),
+                      in.keyboardHeld(Key::D) || padHeld(fire, B::DpadRight))
                 << what;
             EXPECT_EQ(a.heldOn(controls::FireJump, in, fire),
                       in.keyboardHeld(Key::W) || padHeld(fire, B::A) || padHeld(fire, B::DpadUp))
                 << what;
-            EXPECT_EQ(a.heldOn(controls::IceLeft, in, ice), in.keyboardHeld(Key::Left) || padHeld(ice, B::DpadLeft))
+            EXPECT_EQ(a.heldOn(controls::IceLeft, in, ice),
+                      in.keyboardHeld(Key::Left) || padHeld(ice, B::DpadLeft))
                 << what;
-            EXPECT_EQ(a.heldOn(controls::IceRight, in, ice), in.keyboardHeld(Key::Right) || padHeld(ice, B::DpadRight))
+            EXPECT_EQ(a.heldOn(controls::IceRight, in, ice),
+                      in.keyboardHeld(Key::Right) || padHeld(ice, B::DpadRight))
                 << what;
             EXPECT_EQ(a.heldOn(controls::IceJump, in, ice),
                       in.keyboardHeld(Key::Up) || padHeld(ice, B::A) || padHeld(ice, B::DpadUp))

@@ -14,7 +14,7 @@ constexpr std::array<int, static_cast<size_t>(Key::Count)> kKeyCodes = {
     14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 68};
 // By GamepadButton: a, b, x, y, start, back, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright.
 constexpr std::array<int, static_cast<size_t>(GamepadButton::Count)> kPadCodes = {0, 1,  2,  3,  6,  4,
-                                                                                9, 10, 11, 12, 13, 14};
+                                                                                  9, 10, 11, 12, 13, 14};
 
 template <class T, size_t N>
 std::optional<T> fromCode(const std::array<int, N>& codes, int code) {
@@ -154,7 +154,8 @@ void Actions::setBindings(const std::vector<Binding>& bindings) {
 }
 
 std::string Actions::storeKey(std::string_view prefix, const Action& a, Device d, int slot) {
-    return std::string(prefix) + a.name + (d == Device::Keyboard ? ".key" : ".pad") + std::to_string(slot + 1);
+    return std::string(prefix) + a.name + (d == Device::Keyboard ? ".key" : ".pad") +
+           std::to_string(slot + 1);
 }
 
 int Actions::holderBefore(int action, const Key* k, const GamepadButton* b) const {
@@ -190,7 +191,8 @@ void Actions::load(const Settings& settings, std::string_view prefix, const std:
         bool known = false;
         for (const Action& a : actions_)
             for (int s = 0; s < kSlots && !known; ++s)
-                known = key == storeKey(prefix, a, Device::Keyboard, s) || key == storeKey(prefix, a, Device::Gamepad, s);
+                known = key == storeKey(prefix, a, Device::Keyboard, s) ||
+                        key == storeKey(prefix, a, Device::Gamepad, s);
         if (!known)
             errors.push_back(file + ": " + key + ": no action has this key (" + std::string(prefix) +
                              "<action>.key1, .key2, .pad1 or .pad2); ignored");
@@ -249,7 +251,8 @@ void Actions::load(const Settings& settings, std::string_view prefix, const std:
         if (loser >= 0) {
             Action& a = actions_[static_cast<size_t>(loser)];
             errors.push_back(file + ": " + std::string(prefix) + a.name + ": a key or button that '" +
-                             at(loser == i ? j : i).name + "' already has; '" + a.name + "' keeps its default keys");
+                             at(loser == i ? j : i).name + "' already has; '" + a.name +
+                             "' keeps its default keys");
             a.bound = a.defaults;
             continue;
         }

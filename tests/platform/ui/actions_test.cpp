@@ -108,14 +108,15 @@ TEST(Actions, TheStoreKeepsOnlyWhatDiffersAndGivesItBackAfterARestart) {
     EXPECT_EQ(store.getInt("keys.jump.key1"), 44);  // the HID usage of the space bar
     EXPECT_EQ(store.getInt("keys.jump.key2"), 26);  // W, unchanged
     EXPECT_EQ(store.getInt("keys.hop.pad1"), 1);
-    EXPECT_EQ(store.getInt("keys.hop.pad2"), -1);   // an empty slot
+    EXPECT_EQ(store.getInt("keys.hop.pad2"), -1);  // an empty slot
     EXPECT_FALSE(store.hasKey("keys.walk.key1"));
 
     Table restarted;
     std::vector<std::string> errors;
     restarted.a.load(store, "keys.", "settings.json", errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    for (int i = 0; i < t.a.size(); ++i) EXPECT_EQ(restarted.a.at(i).bound, t.a.at(i).bound) << t.a.at(i).name;
+    for (int i = 0; i < t.a.size(); ++i)
+        EXPECT_EQ(restarted.a.at(i).bound, t.a.at(i).bound) << t.a.at(i).name;
 
     t.a.resetDefaults();
     t.a.save(store, "keys.");
@@ -151,7 +152,8 @@ TEST(Actions, ADamagedEntryCostsOnlyItsOwnActionAndNamesFileAndKey) {
             ASSERT_EQ(errors.size(), 1u) << c.key;
             EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
             bool unknown = c.error.find("no action") != std::string::npos;
-            EXPECT_NE(errors[0].find(unknown ? "ignored" : "keeps its default keys"), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find(unknown ? "ignored" : "keeps its default keys"), std::string::npos)
+                << errors[0];
             EXPECT_EQ(t.a.at(t.jump).bound, t.a.at(t.jump).defaults) << c.key;
         }
         EXPECT_EQ(t.a.at(t.walk).bound.keys[0], Key::J) << c.key << ": the rest is kept";
@@ -162,7 +164,7 @@ TEST(Actions, TheCaptureTakesTheNextPressOrStops) {
     struct Case {
         const char* what;
         ef::Device device;
-        std::vector<Key> keys;              // pressed one a frame, from the frame the capture starts
+        std::vector<Key> keys;  // pressed one a frame, from the frame the capture starts
         std::vector<GamepadButton> pads;
         BindingCapture::Result result;
         int framesToResult;
@@ -187,7 +189,8 @@ TEST(Actions, TheCaptureTakesTheNextPressOrStops) {
         while (result == R::Waiting && frame < 20) {
             size_t f = size_t(frame);
             if (f < c.keys.size() && c.keys[f] != Key::Count) in.queueKey(c.keys[f], true);
-            if (f < c.pads.size() && c.pads[f] != GamepadButton::Count) in.queueGamepadButton(0, c.pads[f], true);
+            if (f < c.pads.size() && c.pads[f] != GamepadButton::Count)
+                in.queueGamepadButton(0, c.pads[f], true);
             in.beginFrame();
             result = capture.update(in, t.a);
             ++frame;
