@@ -121,6 +121,41 @@ TEST(KeysPanel, RebindsJumpRefusesATakenKeyAndResets) {
     EXPECT_TRUE(w.shown("OptionsPanel/Panel"));
 }
 
+TEST(KeysPanel, WorksWithTheKeyboardOrAGamepadAlone) {
+    FrontWorld w;
+    ef::runStartHooks(*w.world);
+    openKeys(w);
+    auto focus = [&] {
+        ef::GameObject* f = w.world->ui().focusTarget();
+        return f ? f->path() : std::string("<none>");
+    };
+    // Keyboard: down to jump, Enter, then the new key.
+    tap(w, ef::Key::Down);
+    tap(w, ef::Key::Down);
+    EXPECT_EQ(focus(), kJump + "Slot1");
+    tap(w, ef::Key::Enter);
+    ASSERT_TRUE(w.shown(kKeys + "Prompt"));
+    tap(w, ef::Key::J);
+    EXPECT_EQ(text(w, kJump + "Slot1/Label"), "J");
+    EXPECT_EQ(focus(), kJump + "Slot1") << "the focus stays where it was";
+    // Gamepad: right to its first button slot, A, then the new button.
+    auto pad = [&](ef::GamepadButton b) {
+        w.world->input().queueGamepadButton(0, b, true);
+        w.frames(1);
+        w.world->input().queueGamepadButton(0, b, false);
+        w.frames(1);
+    };
+    w.world->input().queuePadCount(1);
+    pad(ef::GamepadButton::DpadRight);
+    pad(ef::GamepadButton::DpadRight);
+    EXPECT_EQ(focus(), kJump + "Slot3");
+    pad(ef::GamepadButton::A);
+    ASSERT_TRUE(w.shown(kKeys + "Prompt"));
+    pad(ef::GamepadButton::LeftShoulder);
+    EXPECT_EQ(text(w, kJump + "Slot3/Label"), "LB");
+    EXPECT_FALSE(w.shown(kKeys + "Prompt"));
+}
+
 float iceY(FrontWorld& w) {
     return w.world->findWithTag("PlayerIce")->position().y;
 }
