@@ -195,6 +195,11 @@ std::vector<Screen> screens() {
         {"normal_list", 1, "instant", "20 ui click UI/Home/Play\n30 ui click UI/PopSLM/Box/Normal\n", 60, 259},
         {"quit_confirmation", 1, "instant", "20 key down escape\n21 key up escape\n", 60, 259},
         {"options", 1, "instant", "20 ui click UI/Home/Options\n", 60, 259},
+        {"keys", 1, "instant", "20 ui click UI/Home/Options\n30 ui click OptionsPanel/Panel/Box/Keys/Change\n", 60, 259},
+        {"keys_two_players", 1, "instant",
+         "20 ui click UI/Home/Options\n30 ui click OptionsPanel/Panel/Box/Keys/Change\n"
+         "40 ui click OptionsPanel/Keys/Box/TwoTab\n",
+         60, 259},
         {"your_levels", 1, "instant", "20 ui click UI/Home/Play\n30 ui click UI/PopSLM/Box/Packs\n", 60, 259},
         {"pause", 2, "instant", "20 ui click " + menu + "Pause\n", 60, 259},
         {"revival_offer", 2, "instant", "1 key down right\n60 key up right\n", 240, 439},

@@ -7,6 +7,7 @@
 #include "platform/ui/input.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/core/world.h"
+#include "play/controls.h"
 #include "play/input_manager.h"
 #include "play/players.h"
 
@@ -88,10 +89,9 @@ void CharacterController::onFrame() {
 }
 
 void CharacterController::readRunInput() {
-    const ef::Input& in = world().input();
-    bool left = in.held(ef::Key::Left), right = in.held(ef::Key::Right);
+    bool left = controls::held(world(), controls::Left), right = controls::held(world(), controls::Right);
     if (twoPlayerLevel()) {
-        players::Steer s = players::steer(in, rules_.controlledWhenFire);
+        players::Steer s = players::steer(world(), rules_.controlledWhenFire);
         left = s.left;
         right = s.right;
     }
@@ -114,8 +114,8 @@ void CharacterController::readRunInput() {
 
 bool CharacterController::jumpRequested() const {
     // Only Held: the press's first frame (PressedDown) does not jump.
-    bool key = twoPlayerLevel() ? players::steer(world().input(), rules_.controlledWhenFire).jump
-                                : world().input().held(ef::Key::Up);
+    bool key = twoPlayerLevel() ? players::steer(world(), rules_.controlledWhenFire).jump
+                                : controls::held(world(), controls::Jump);
     return (btnW && btnW->CurrentState == ButtonState::Held) || key;
 }
 

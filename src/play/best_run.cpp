@@ -12,6 +12,8 @@
 #include "platform/scene/scenes.h"
 #include "platform/scene/settings.h"
 #include "platform/ui/input.h"
+#include "platform/ui/actions.h"
+#include "play/controls.h"
 #include "play/input_manager.h"
 #include "play/medals.h"
 #include "play/progress.h"
@@ -24,6 +26,9 @@ namespace {
 // A watched run that has played its last event is given this long to reach the door.
 constexpr int kGraceFrames = 600;
 constexpr std::string_view kSeedLine = "# seed ";
+// The player's own keys the run was played with, one line each ("# binding keys.jump.key1 13"):
+// watched later, the run plays with them whatever the keys are by then.
+constexpr std::string_view kBindingLine = "# binding ";
 constexpr size_t kRecordingReserve = 256 * 1024;
 
 bool levelWon() {
@@ -69,6 +74,12 @@ void bestRun::onCreate() {
     world().services().seed(seed_);
     recording_ = "# Emberfrost run of " + world().scenes().currentName() + "\n" + std::string(kSeedLine) +
                  std::to_string(seed_) + "\n";
+    controls::declare(world());
+    ef::Settings own;
+    world().actions().save(own, controls::kPrefix);
+    keysGeneration_ = world().actions().generation();
+    for (const auto& [key, value] : own.values())
+        recording_ += std::string(kBindingLine) + key + " " + std::to_string(value) + "\n";
     // Room for a long session up front (after the assignment, which would take the temporary's
     // buffer), so recording never allocates in a frame.
     recording_.reserve(kRecordingReserve);
@@ -99,6 +110,21 @@ bool bestRun::startWatching(const std::string& file) {
     }
     seed_ = seed;
     world().services().seed(seed_);
+    // The keys of the recording for as long as it plays.
+    ef::Settings own;
+    std::istringstream lines(body);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(kBindingLine, 0) != 0) continue;
+        std::istringstream fields(line.substr(kBindingLine.size()));
+        std::string key;
+        int value = 0;
+        if (fields >> key >> value) own.setInt(key, value);
+    }
+    controls::declare(world());
+    playerBindings_ = world().actions().bindings();
+    std::vector<std::string> errors;
+    world().actions().load(own, controls::kPrefix, file, errors);
+    for (const std::string& e : errors) log("best run: " + e);
     events_ = std::move(events);
     next_ = 0;
     lastEventFrame_ = events_.empty() ? 0 : static_cast<int>(events_.back().frame);
@@ -164,6 +190,7 @@ void bestRun::endWatching() {
     if (!watching) return;
     watching = false;
     world().input().setDeviceIgnored(false);
+    world().actions().setBindings(playerBindings_);
     if (watchLabel) watchLabel->setShown(false);
 }
 
@@ -186,6 +213,11 @@ void bestRun::save() {
     keepMs_ = 0;
     std::string file = runFile(world().settings(), world().scenes().currentName());
     if (file.empty()) return;
+    if (world().actions().generation() != keysGeneration_) {
+        // Its keys would not say what the recording's presses meant.
+        log("best run: not kept: the keys were changed during the run");
+        return;
+    }
     std::string text = recording_ + "# won in " + medals::formatTime(timeMs) + " (" + std::to_string(timeMs) +
                        " ms) at frame " + std::to_string(frame) + "\n";
     if (std::string err = ef::writeFileAtomically(file, text); !err.empty()) {

@@ -18,6 +18,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
 #include "platform/run/input_script.h"
+#include "platform/ui/actions.h"
 
 namespace ef {
 class Settings;
@@ -62,4 +63,8 @@ class bestRun : public ef::Component {
     std::vector<ef::ScriptEvent> events_;
     size_t next_ = 0;
     int lastEventFrame_ = 0;
+    // The player's keys, given back when a watched run ends.
+    std::vector<ef::Actions::Binding> playerBindings_;
+    // The keys' generation when the recording began.
+    unsigned keysGeneration_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/ui.h"
 #include "platform/core/world.h"
+#include "play/controls.h"
 #include "play/input_manager.h"
 
 namespace {
@@ -121,8 +122,10 @@ void cameraFollowPlayer::onPhysicsStep() {
     // Keys (and the gamepad, which arrives as keys) steer the characters as the on-screen controls
     // do, and are followed the same way: without this a map larger than the screen would lose the
     // character under control from view in keyboard play.
-    const ef::Input& in = world().input();
-    bool playKey = in.held(ef::Key::Left) || in.held(ef::Key::Right) || in.held(ef::Key::Up);
+    bool playKey = false;
+    for (controls::Action a : {controls::Left, controls::Right, controls::Jump, controls::FireLeft, controls::FireRight,
+                  controls::FireJump, controls::IceLeft, controls::IceRight, controls::IceJump})
+        playKey = playKey || controls::held(world(), a);
     if (p.held || playKey) {
         float camZ = camObject().position().z;
         ef::GameObject* sel = selBtn.get();

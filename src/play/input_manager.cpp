@@ -16,7 +16,9 @@
 #include "platform/scene/settings.h"
 #include "platform/ui/ui_widgets.h"
 #include "platform/core/world.h"
+#include "platform/ui/actions.h"
 #include "play/best_run.h"
+#include "play/controls.h"
 #include "play/medals.h"
 #include "platform/ui/catalogue.h"
 #include "play/players.h"
@@ -154,7 +156,9 @@ void InputManager::showPausePanelLines() {
     int pads = world().input().padCount();
     unsigned language = world().catalogue().generation();
     bool chosenTwo = players::twoPlayers();
-    if (pads == shownPads_ && chosenTwo == shownChoice_ && language == shownLanguage_) return;
+    unsigned keys = world().actions().generation();
+    if (pads == shownPads_ && chosenTwo == shownChoice_ && language == shownLanguage_ && keys == shownKeys_) return;
+    shownKeys_ = keys;
     shownPads_ = pads;
     shownChoice_ = chosenTwo;
     shownLanguage_ = language;
@@ -167,13 +171,15 @@ void InputManager::showPausePanelLines() {
         t->text = std::move(text);
     };
     showKey(txtPlayers.get(), chosenTwo ? "players.two" : "players.one");
-    const ef::Catalogue& texts = world().catalogue();
     if (twoPlayer()) {
-        showText(txtDevicesFire.get(), players::deviceLine(texts, true, pads));
-        showText(txtDevicesIce.get(), players::deviceLine(texts, false, pads));
-    } else {
+        showText(txtDevicesFire.get(), players::deviceLine(world(), true, pads));
+        showText(txtDevicesIce.get(), players::deviceLine(world(), false, pads));
+    } else if (controls::atDefaults(world(), {controls::Left, controls::Right, controls::Jump, controls::Swap})) {
         showKey(txtDevicesFire.get(), "players.onePlayerKeys");
         showKey(txtDevicesIce.get(), "players.swapKeys");
+    } else {
+        showText(txtDevicesFire.get(), players::onePlayerLine(world()));
+        showText(txtDevicesIce.get(), players::swapLine(world()));
     }
     if (chosenTwo != twoPlayer()) showKey(txtDevicesIce.get(), "players.nextStart");
 }
@@ -232,7 +238,10 @@ bool InputManager::endPanelUp() const {
 }
 
 void InputManager::pauseOnBackKey() {
-    if (!world().input().held(ef::Key::Escape) || endPanelUp()) return;
+    // Escape (the back key of every panel) always pauses; the pause action adds Start and the
+    // player's own keys.
+    bool pause = world().input().keyboardHeld(ef::Key::Escape) || controls::held(world(), controls::Pause);
+    if (!pause || endPanelUp()) return;
     setShown(popPause, true);
     world().time().setClockRate(0);
 }

@@ -111,6 +111,7 @@ class InputManager : public ef::Component {
     int shownPads_ = -1;
     bool shownChoice_ = false;
     unsigned shownLanguage_ = 0;
+    unsigned shownKeys_ = 0;
     void showSkipItems();
     void showControlMarks();
     void setUpTwoPlayerTouch();

@@ -5,6 +5,7 @@
 #include "platform/scene/settings.h"
 #include "platform/ui/catalogue.h"
 #include "platform/ui/input.h"
+#include "play/controls.h"
 
 namespace players {
 
@@ -36,23 +37,15 @@ int padFor(bool fireCharacter, int padCount) {
     return -1;
 }
 
-Steer steer(const ef::Input& in, bool fireCharacter) {
-    using ef::GamepadButton;
-    using ef::Key;
-    Steer s;
-    // The keys themselves, not what WASD and the pads also stand for in one-player play.
-    if (fireCharacter) {
-        s = {in.keyboardHeld(Key::A), in.keyboardHeld(Key::D), in.keyboardHeld(Key::W)};
-    } else {
-        s = {in.keyboardHeld(Key::Left), in.keyboardHeld(Key::Right), in.keyboardHeld(Key::Up)};
-    }
-    int pad = padFor(fireCharacter, in.padCount());
-    if (pad >= 0) {
-        s.left = s.left || in.held(pad, GamepadButton::DpadLeft);
-        s.right = s.right || in.held(pad, GamepadButton::DpadRight);
-        s.jump = s.jump || in.held(pad, GamepadButton::A) || in.held(pad, GamepadButton::DpadUp);
-    }
-    return s;
+Steer steer(ef::World& world, bool fireCharacter) {
+    using controls::heldOn;
+    // The character's own keys (A D W, the arrows or the player's), and its pad's buttons.
+    int pad = padFor(fireCharacter, world.input().padCount());
+    if (fireCharacter)
+        return {heldOn(world, controls::FireLeft, pad), heldOn(world, controls::FireRight, pad),
+                heldOn(world, controls::FireJump, pad)};
+    return {heldOn(world, controls::IceLeft, pad), heldOn(world, controls::IceRight, pad),
+            heldOn(world, controls::IceJump, pad)};
 }
 
 std::string deviceLine(const ef::Catalogue& texts, bool fireCharacter, int padCount) {
@@ -60,6 +53,36 @@ std::string deviceLine(const ef::Catalogue& texts, bool fireCharacter, int padCo
     int pad = padFor(fireCharacter, padCount);
     if (pad < 0) return keys;
     return texts.format("players.andPad", {{"keys", keys}, {"pad", std::to_string(pad + 1)}});
+}
+
+std::string deviceLine(ef::World& world, bool fireCharacter, int padCount) {
+    using namespace controls;
+    const ef::Catalogue& texts = world.catalogue();
+    Action left = fireCharacter ? FireLeft : IceLeft, right = fireCharacter ? FireRight : IceRight,
+           jump = fireCharacter ? FireJump : IceJump;
+    if (atDefaults(world, {left, right, jump})) return deviceLine(texts, fireCharacter, padCount);
+    std::string keys = texts.format(fireCharacter ? "players.fireOwnKeys" : "players.iceOwnKeys",
+                                    {{"left", keysOf(world, left)},
+                                     {"right", keysOf(world, right)},
+                                     {"jump", keysOf(world, jump)}});
+    int pad = padFor(fireCharacter, padCount);
+    if (pad < 0) return keys;
+    return texts.format("players.andPad", {{"keys", keys}, {"pad", std::to_string(pad + 1)}});
+}
+
+std::string onePlayerLine(ef::World& world) {
+    using namespace controls;
+    const ef::Catalogue& texts = world.catalogue();
+    if (atDefaults(world, {Left, Right, Jump})) return texts.text("players.onePlayerKeys");
+    return texts.format("players.onePlayerOwnKeys",
+                        {{"left", keysOf(world, Left)}, {"right", keysOf(world, Right)}, {"jump", keysOf(world, Jump)}});
+}
+
+std::string swapLine(ef::World& world) {
+    using namespace controls;
+    const ef::Catalogue& texts = world.catalogue();
+    if (atDefaults(world, {Swap})) return texts.text("players.swapKeys");
+    return texts.format("players.swapOwnKeys", {{"keys", keysOf(world, Swap, true)}});
 }
 
 }  // namespace players

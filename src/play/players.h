@@ -33,9 +33,15 @@ struct Steer {
 };
 /// The pad (0-based) steering a character with `padCount` pads plugged in; -1 for none.
 int padFor(bool fireCharacter, int padCount);
-Steer steer(const ef::Input& input, bool fireCharacter);
+Steer steer(ef::World& world, bool fireCharacter);
 
 /// "Fire: A D W and gamepad 1" ... for the pause panel, in the catalogue's language.
 std::string deviceLine(const ef::Catalogue& texts, bool fireCharacter, int padCount);
+/// The same with the player's own keys when they were changed ("Fire: J L I and gamepad 1").
+std::string deviceLine(ef::World& world, bool fireCharacter, int padCount);
+/// The pause panel's lines in one-player play: how to steer and how to swap, with the player's keys
+/// when they were changed.
+std::string onePlayerLine(ef::World& world);
+std::string swapLine(ef::World& world);
 
 }  // namespace players

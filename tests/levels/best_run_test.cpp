@@ -111,6 +111,32 @@ TEST_F(BestRun, AWinIsKeptAndWatchedToTheVictoryPanelWhateverThePlayerPresses) {
     EXPECT_FALSE(shown(watched, "LevelRig/UI/Watching"));
 }
 
+TEST_F(BestRun, ARunPlayedWithThePlayersOwnKeysWatchesWithThemAfterTheKeysChanged) {
+    // The solution with J for the up arrow, played with J as the jump key (the settings file's).
+    std::string solution = read(fs::path(EF_TEST_DATA) / "levels" / "easy_01.txt");
+    for (size_t at = 0; (at = solution.find(" up\n", at)) != std::string::npos; at += 3)
+        solution.replace(at + 1, 2, "j");
+    // "up" also names "key up"; only the key's name was replaced.
+    ASSERT_EQ(solution.find(" key down up"), std::string::npos);
+    fs::path script = dir_ / "solution_j.txt";
+    std::ofstream(script) << solution;
+    std::string own = std::string(kMenuSettings);
+    own.insert(own.size() - 1, R"(, "keys.jump.key1": 13)");
+    std::ofstream(dir_ / "settings.json") << own;
+    json won = play(2, script, kSolutionFrames);
+    ASSERT_TRUE(shown(won, "PopVic")) << "J jumps with these settings";
+    ASSERT_TRUE(fs::exists(run_));
+    EXPECT_NE(read(run_).find("\n# binding keys.jump.key1 13\n"), std::string::npos);
+
+    // Back to the first keys (J jumps no more), the run still plays to its win, and the keys are the
+    // player's again afterwards.
+    std::ofstream(dir_ / "settings.json") << kMenuSettings;
+    json watched = watch("", 1500);
+    EXPECT_TRUE(shown(watched, "PopVic"));
+    EXPECT_TRUE(fs::exists(run_)) << "kept: it still wins";
+    EXPECT_FALSE(logged(watched, "no longer wins"));
+}
+
 TEST_F(BestRun, TheWatchButtonShowsOnlyForALevelWithABestRun) {
     fs::path script = dir_ / "open.txt";
     std::ofstream(script) << "5 ui click UI/Home/Play\n10 ui click UI/PopSLM/Box/Easy\n";

@@ -15,6 +15,7 @@
 #include "platform/core/scheduler.h"
 #include "platform/core/services.h"
 #include "platform/scene/settings.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/catalogue.h"
 #include "platform/ui/ui.h"
 
@@ -34,6 +35,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     scenes_ = std::make_unique<Scenes>(*this);
     assets_ = std::make_unique<AssetCache>(*this);
     catalogue_ = std::make_unique<Catalogue>();
+    actions_ = std::make_unique<Actions>();
     if (std::string err = catalogue_->load(assetPath("lang")); !err.empty()) setFatalError(err);
     defaultAds_ = makeDefaultAdNetwork();
     ads_ = defaultAds_.get();

@@ -31,6 +31,7 @@ class Renderer;
 class Scheduler;
 class AssetCache;
 class Catalogue;
+class Actions;
 
 struct WorldOptions {
     /// Seed of the game-rule random generator.
@@ -131,6 +132,8 @@ class World {
     AssetCache& assets() { return *assets_; }
     /// The shown texts of every language (<asset root>/lang/), English shown until told otherwise.
     Catalogue& catalogue() { return *catalogue_; }
+    /// The game's named actions and the keys and buttons bound to them (empty until the game declares them).
+    Actions& actions() { return *actions_; }
     Log& log() { return log_; }
     Scheduler& scheduler() { return *scheduler_; }
     /// The ad network; a scripted one that never fills until the application sets another.
@@ -192,6 +195,7 @@ class World {
     std::unique_ptr<AdNetwork> defaultAds_;
     std::unique_ptr<AssetCache> assets_;
     std::unique_ptr<Catalogue> catalogue_;
+    std::unique_ptr<Actions> actions_;
     AdNetwork* ads_ = nullptr;
     Renderer* renderer_ = nullptr;
 

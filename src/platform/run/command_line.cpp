@@ -55,7 +55,8 @@ std::string usageText() {
            "  Escape              pause, and the back key on every panel\n"
            "  F11                 full screen on and off\n"
            "  gamepad             stick or d-pad run and move the focus, A jumps and presses,\n"
-           "                      X or Y swaps, B is back, Start pauses\n";
+           "                      X or Y swaps, B is back, Start pauses\n"
+           "  (the first keys: the options' Keys page binds the game's actions to others)\n";
 }
 
 std::string versionText() {

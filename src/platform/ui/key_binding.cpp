@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/actions.h"
 #include "platform/ui/ui.h"
 #include "platform/core/world.h"
 
@@ -12,6 +13,7 @@ EF_COMPONENT(KeyBinding);
 void KeyBinding::describe(ClassBuilder<KeyBinding>& c) {
     c.field("keys", &KeyBinding::keys);
     c.field("gamepad", &KeyBinding::gamepad);
+    c.field("action", &KeyBinding::action);
 }
 
 void KeyBinding::resolve() {
@@ -31,8 +33,30 @@ void KeyBinding::resolve() {
     }
 }
 
+void KeyBinding::resolveAction() {
+    if (action.empty()) return;
+    const Actions& actions = world().actions();
+    if (actions.generation() == actionGeneration_) return;
+    actionGeneration_ = actions.generation();
+    int a = actions.find(action);
+    if (a < 0) {
+        if (actions.size() > 0 && fromAction_) resolve();
+        if (actions.size() > 0) log("KeyBinding on '" + object().path() + "': unknown action '" + action + "'");
+        fromAction_ = false;
+        return;
+    }
+    fromAction_ = true;
+    keys_.clear();
+    pads_.clear();
+    for (const auto& k : actions.at(a).bound.keys)
+        if (k) keys_.push_back(*k);
+    for (const auto& b : actions.at(a).bound.pads)
+        if (b) pads_.push_back(*b);
+}
+
 void KeyBinding::onCreate() {
     resolve();
+    resolveAction();
 }
 
 void KeyBinding::onEnable() {
@@ -57,10 +81,12 @@ bool KeyBinding::uses(GamepadButton b) const {
 }
 
 void KeyBinding::update(const Input& input) {
+    resolveAction();
     bool wentDown = false, anyHeld = false;
     for (Key k : keys_) {
-        wentDown |= input.wentDown(k);
-        anyHeld |= input.held(k);
+        // An action's keys are the keys themselves (a rebound "a" is not the left arrow too).
+        wentDown |= fromAction_ ? input.keyboardWentDown(k) : input.wentDown(k);
+        anyHeld |= fromAction_ ? input.keyboardHeld(k) : input.held(k);
     }
     for (GamepadButton b : pads_) {
         wentDown |= input.wentDown(b);

@@ -17,6 +17,10 @@ class KeyBinding final : public Component {
     std::vector<std::string> keys;
     /// Gamepad button names ("a", "x", "start", "dpleft", ...; see gamepadButtonFromName).
     std::vector<std::string> gamepad;
+    /// An action of the world's actions (World::actions): when the game has declared it, its bound
+    /// keys and buttons replace `keys` and `gamepad` (which stay for a world without it), read as
+    /// the keys themselves, and follow every rebinding.
+    std::string action;
 
     static void describe(ClassBuilder<KeyBinding>& c);
     /// Resolves the names; unknown ones are logged.
@@ -34,6 +38,10 @@ class KeyBinding final : public Component {
 
   private:
     void resolve();
+    void resolveAction();
+    // The actions' generation the keys were taken at (0: not taken from the action).
+    unsigned actionGeneration_ = 0;
+    bool fromAction_ = false;
     std::vector<Key> keys_;
     std::vector<GamepadButton> pads_;
     bool held_ = false;
