@@ -187,10 +187,11 @@ TEST(TiledProject, TiledOpensTheProjectAndTypesEveryTemplatesFields) {
     fs::path map = allTemplatesMap(root);
     fs::copy_file(kAssets / "emberfrost.tiled-project", root / "assets/emberfrost.tiled-project");
     fs::path session = root / "assets/emberfrost.tiled-session", out = root / "resolved.json";
-    std::ofstream(session) << json{{"project", (root / "assets/emberfrost.tiled-project").string()},
-                                   {"openFiles", json::array({map.string()})},
-                                   {"activeFile", map.string()}}
-                                  .dump();
+    std::ofstream(session) << json{
+        {"project", (root / "assets/emberfrost.tiled-project").string()},
+        {"openFiles", json::array({map.string()})},
+        {"activeFile",
+         map.string()}}.dump();
     fs::create_directories(root / "config/mapeditor.org");
     std::ofstream(root / "config/mapeditor.org/tiled.conf")
         << "[Project]\nLastSession=" << session.string() << "\n[Startup]\nRestorePreviousSession=true\n";
@@ -211,14 +212,15 @@ tiled.activeAssetChanged.connect(function (asset) {
 });
 )";
     // Tiled's window stays open: it is stopped once the script has written (or after a minute).
-    ASSERT_EQ(run("cd " + root.string() + " && (" + tiled(root) + "--new-instance > tiled.log 2>&1 & p=$!; i=0; " +
-                  "while [ ! -s " + out.string() + " ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; " +
-                  "kill $p; wait $p; [ -s " + out.string() + " ])"),
-              0)
+    ASSERT_EQ(
+        run("cd " + root.string() + " && (" + tiled(root) + "--new-instance > tiled.log 2>&1 & p=$!; i=0; " +
+            "while [ ! -s " + out.string() + " ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; " +
+            "kill $p; wait $p; [ -s " + out.string() + " ])"),
+        0)
         << readAll(root / "tiled.log");
     json resolved = json::parse(readAll(out));
-    ASSERT_EQ(resolved.size(), static_cast<size_t>(std::distance(fs::directory_iterator(kAssets / "templates"),
-                                                                  fs::directory_iterator())));
+    ASSERT_EQ(resolved.size(), static_cast<size_t>(std::distance(
+                                   fs::directory_iterator(kAssets / "templates"), fs::directory_iterator())));
     ef::tiled::Map mine;
     ASSERT_EQ(ef::tiled::readMap((root / "assets").string(), "levels/all.tmj", mine), "");
     const auto& objects = mine.objectLayers.at(0).objects;

@@ -28,7 +28,8 @@ const std::string kAssets = EF_SOURCE_DIR "/assets";
 const fs::path kExample = fs::path(EF_SOURCE_DIR) / "docs/examples/pack";
 
 fs::path scratch(const std::string& name) {
-    fs::path root = fs::path(::testing::TempDir()) / ("pack_pictures_" + name + "_" + std::to_string(::getpid()));
+    fs::path root =
+        fs::path(::testing::TempDir()) / ("pack_pictures_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     return root;
@@ -46,7 +47,8 @@ void writePng(const fs::path& p, int w, int h, const std::function<uint32_t(int,
     ASSERT_NE(s, nullptr);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = 0xff000000u | colour(x, y);
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
+                0xff000000u | colour(x, y);
     EXPECT_EQ(ef::savePng(s, p.string()), "");
     SDL_FreeSurface(s);
 }
@@ -55,11 +57,14 @@ constexpr uint32_t kRed = 0xe02020, kGreen = 0x20c040, kBlue = 0x2040e0, kYellow
 
 // A pack of one level: the example's first map with a tileset picture of two tiles (red; green
 // left and blue right) painted over its empty middle, and a yellow picture on a collider.
-fs::path pictureLevel(const std::string& name, const std::function<void(json& map, json& tileset)>& change = {}) {
+fs::path pictureLevel(const std::string& name,
+                      const std::function<void(json& map, json& tileset)>& change = {}) {
     fs::path pack = scratch(name);
     write(pack / "pack.json", R"({"name": "Pictures", "author": "A", "version": "1",
                                   "levels": [{"title": "One", "map": "one.tmj"}]})");
-    writePng(pack / "tiles/two.png", 64, 32, [](int x, int) { return x < 32 ? kRed : x < 48 ? kGreen : kBlue; });
+    writePng(pack / "tiles/two.png", 64, 32, [](int x, int) {
+        return x < 32 ? kRed : x < 48 ? kGreen : kBlue;
+    });
     writePng(pack / "yellow.png", 8, 8, [](int, int) { return kYellow; });
     json tileset = json::parse(R"({"type": "tileset", "name": "two", "tilewidth": 32, "tileheight": 32,
         "tilecount": 2, "columns": 2, "image": "two.png", "imagewidth": 64, "imageheight": 32,
@@ -72,10 +77,10 @@ fs::path pictureLevel(const std::string& name, const std::function<void(json& ma
         for (int r = row; r < row + rows; ++r)
             for (int c = col; c < col + cols; ++c) cells[static_cast<size_t>(r) * 36 + c] = gid;
     };
-    fill(6, 3, 4, 4, 100);                // red stone, a solid tile
-    fill(14, 3, 4, 4, 101);               // green | blue, a picture only
+    fill(6, 3, 4, 4, 100);                 // red stone, a solid tile
+    fill(14, 3, 4, 4, 101);                // green | blue, a picture only
     fill(20, 3, 4, 4, 101 | 0x80000000u);  // the same flipped left to right: blue | green
-    fill(6, 8, 4, 2, 101 | 0x20000000u);  // flipped on the diagonal: green above blue
+    fill(6, 8, 4, 2, 101 | 0x20000000u);   // flipped on the diagonal: green above blue
     json pictures = json::parse(R"({"type": "tilelayer", "name": "Pictures", "width": 36, "height": 20})");
     pictures["data"] = cells;
     map["layers"].insert(map["layers"].begin() + 1, pictures);
@@ -98,10 +103,11 @@ int run(const std::string& command) {
 TEST(PackPictures, TilesOfAPacksTilesetPictureAndAPictureLookDrawInAScreenshot) {
     fs::path pack = pictureLevel("draw");
     fs::path shot = pack.parent_path() / ("pack_pictures_shot_" + std::to_string(::getpid()) + ".png");
-    ASSERT_EQ(run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " EF_BINARY " --headless --assets " + kAssets +
-                  " --settings " + (pack.parent_path() / (pack.filename().string() + ".json")).string() + " --pack " + pack.string() + " --frames 5 --screenshot " + shot.string() +
-                  " > /dev/null 2>&1"),
-              0);
+    ASSERT_EQ(
+        run("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " EF_BINARY " --headless --assets " + kAssets +
+            " --settings " + (pack.parent_path() / (pack.filename().string() + ".json")).string() +
+            " --pack " + pack.string() + " --frames 5 --screenshot " + shot.string() + " > /dev/null 2>&1"),
+        0);
     std::ifstream in(shot, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ef::Picture pic;
@@ -115,7 +121,8 @@ TEST(PackPictures, TilesOfAPacksTilesetPictureAndAPictureLookDrawInAScreenshot) 
     };
     auto near = [](uint32_t got, uint32_t want) {
         for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) > 24)
+            if (std::abs(static_cast<int>((got >> shift) & 255) - static_cast<int>((want >> shift) & 255)) >
+                24)
                 return false;
         return true;
     };
@@ -152,8 +159,8 @@ TEST(PackPictures, ABadPictureIsRefusedWithItsReason) {
     const std::vector<Case> cases = {
         {"bomb",
          [&](const fs::path&, json&, json& ts) { ts["image"] = "bomb.png"; },
-         {"pack 'pack_pictures_bomb", "levels/one.tmj: tileset levels/tiles/two.tsj 'two'", "\"image\" 'bomb.png'",
-          "100000 x 100000 pixels, over the cap of 4096"}},
+         {"pack 'pack_pictures_bomb", "levels/one.tmj: tileset levels/tiles/two.tsj 'two'",
+          "\"image\" 'bomb.png'", "100000 x 100000 pixels, over the cap of 4096"}},
         {"not_a_picture",
          [&](const fs::path&, json&, json& ts) { ts["image"] = "../pack.json"; },
          {"tileset levels/tiles/two.tsj 'two'", "\"image\" '../pack.json'", "PNG"}},
@@ -163,13 +170,15 @@ TEST(PackPictures, ABadPictureIsRefusedWithItsReason) {
         {"leaving_the_assets",
          [&](const fs::path&, json& map, json&) {
              for (json& layer : map["layers"])
-                 if (layer["type"] == "objectgroup") layer["objects"].back()["properties"][0]["value"] = "../../etc/x.png";
+                 if (layer["type"] == "objectgroup")
+                     layer["objects"].back()["properties"][0]["value"] = "../../etc/x.png";
          },
          {"levels/one.tmj: object 'Sign' (id 90): property 'look'", "leads out of the asset folder"}},
         {"missing",
          [&](const fs::path&, json& map, json&) {
              for (json& layer : map["layers"])
-                 if (layer["type"] == "objectgroup") layer["objects"].back()["properties"][0]["value"] = "nothing.png";
+                 if (layer["type"] == "objectgroup")
+                     layer["objects"].back()["properties"][0]["value"] = "nothing.png";
          },
          {"object 'Sign' (id 90): property 'look': picture 'levels/nothing.png'", "cannot open"}},
         {"too_small_for_its_tiles",
@@ -184,7 +193,8 @@ TEST(PackPictures, ABadPictureIsRefusedWithItsReason) {
         packs::Pack pack = packs::readPack(folder.string(), kAssets, true);
         ASSERT_EQ(pack.error, "");
         const std::string& error = pack.levels.at(0).error;
-        for (const std::string& part : c.parts) EXPECT_NE(error.find(part), std::string::npos) << part << " in: " << error;
+        for (const std::string& part : c.parts)
+            EXPECT_NE(error.find(part), std::string::npos) << part << " in: " << error;
         fs::remove_all(folder);
     }
     // The well-formed level loads.

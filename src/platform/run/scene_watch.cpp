@@ -35,7 +35,8 @@ SceneWatch::Stamp SceneWatch::stamp(const std::string& file) {
 void SceneWatch::watch(const std::vector<std::string>& files) {
     others_.clear();
     for (const std::string& f : files)
-        if (f != file_ && std::none_of(others_.begin(), others_.end(), [&](const Watched& w) { return w.file == f; }))
+        if (f != file_ &&
+            std::none_of(others_.begin(), others_.end(), [&](const Watched& w) { return w.file == f; }))
             others_.push_back({f, stamp(f)});
 }
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/pictures.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "platform/media/animator.h"
 #include "platform/media/camera.h"
 #include "platform/media/line_renderer.h"
 #include "platform/media/sprite.h"
-#include "platform/core/pictures.h"
-#include "platform/core/services.h"
-#include "platform/core/world.h"
 
 namespace ef {
 

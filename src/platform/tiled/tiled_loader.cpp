@@ -6,15 +6,15 @@
 #include <fstream>
 
 #include "platform/core/pictures.h"
-#include "platform/core/services.h"
-#include "platform/scene/asset_cache.h"
 #include "platform/core/registry.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "platform/physics/shape_colliders.h"
+#include "platform/scene/asset_cache.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/tiled/tiled_level.h"
 #include "platform/tiled/tiled_member_types.h"
 #include "platform/tiled/tiled_terrain.h"
-#include "platform/core/world.h"
 
 namespace ef {
 
@@ -237,8 +237,8 @@ void LevelBuilder::buildPictureTiles(const TileLayer& layer, GameObject& root) {
             tileTurn(t, quarters, mirror);
             // A tile larger than the map's cells stands on the cell's bottom left corner, as in Tiled.
             Vec2 size{ts.tileWidth / units_.ppu, ts.tileHeight / units_.ppu};
-            Vec2 centre = units_.tile({static_cast<float>(c), static_cast<float>(layer.height - 1 - r)}) +
-                          size * 0.5f;
+            Vec2 centre =
+                units_.tile({static_cast<float>(c), static_cast<float>(layer.height - 1 - r)}) + size * 0.5f;
             if (quarters % 2) std::swap(size.x, size.y);
             GameObject& obj = world_.createObject("picture_" + std::to_string(pieceCount_++), &root);
             obj.setLocalPosition({centre, 0});
@@ -346,7 +346,8 @@ void LevelBuilder::buildBuiltIn(const MapObject& o, GameObject& obj) {
         if (o.shape != Shape::Rectangle && o.shape != Shape::Ellipse)
             fail(at, "only rectangles and circles draw a look");
         json name = look->type == "file" ? json(filePictureLook(*look, at)) : look->value;
-        addComponent(obj, "Sprite", {{"look", name}, {"size", vec(size)}, {"sortingLayer", "terrain"}}, where);
+        addComponent(obj, "Sprite", {{"look", name}, {"size", vec(size)}, {"sortingLayer", "terrain"}},
+                     where);
     }
 }
 

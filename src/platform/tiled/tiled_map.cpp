@@ -142,7 +142,8 @@ Properties readProperties(const json& j, const std::string& where, const std::st
 // tile at its place.
 void readTilesetPicture(Tileset& ts, Map& map) {
     std::string where = (ts.source.empty() ? map.file + ": tileset" : map.file + ": tileset " + ts.source) +
-                        (ts.name.empty() ? "" : " " + inQuotes(ts.name)) + ": \"image\" " + inQuotes(ts.imageNamed);
+                        (ts.name.empty() ? "" : " " + inQuotes(ts.name)) + ": \"image\" " +
+                        inQuotes(ts.imageNamed);
     std::string err;
     ts.image = resolveRelative(ts.source.empty() ? map.file : ts.source, ts.imageNamed, err);
     if (!err.empty()) fail(where, err);
@@ -171,7 +172,8 @@ void readUsedPictures(Map& map) {
             for (uint32_t gid : l.gids) {
                 std::string err;
                 PlacedTile t = map.tile(gid, err);
-                drawn = drawn || (t.tileset == ts.get() && !(t.info && findProperty(t.info->properties, "look")));
+                drawn =
+                    drawn || (t.tileset == ts.get() && !(t.info && findProperty(t.info->properties, "look")));
             }
         if (drawn) readTilesetPicture(*ts, map);
     }
@@ -196,8 +198,9 @@ void readTileset(const json& j, const std::string& where, const std::string& fil
             if (info.id < 0 || info.id >= ts.tileCount) fail(tileAt, "id beyond the tileset's tile count");
             if (ts.tile(info.id)) fail(tileAt, "listed twice");
             if (member(t, "image"))
-                fail(tileAt, "a tile with a picture of its own (an image collection) is not supported: "
-                             "give the tileset one picture holding every tile");
+                fail(tileAt,
+                     "a tile with a picture of its own (an image collection) is not supported: "
+                     "give the tileset one picture holding every tile");
             info.type = typeOf(t, tileAt);
             info.properties = readProperties(t, tileAt, file);
             ts.tiles.push_back(std::move(info));
@@ -468,8 +471,8 @@ std::string readPictureFile(const std::string& path, PictureFile& out) {
     PictureHeader header;
     if (!readPictureHeader(bytes, header, problem)) return problem;
     if (header.width > kMaxPictureSide || header.height > kMaxPictureSide)
-        return std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels, over the cap of " +
-               std::to_string(kMaxPictureSide) + " a side";
+        return std::to_string(header.width) + " x " + std::to_string(header.height) +
+               " pixels, over the cap of " + std::to_string(kMaxPictureSide) + " a side";
     out.width = header.width;
     out.height = header.height;
     std::error_code ec;

@@ -169,8 +169,8 @@ std::string readMapFrom(const nlohmann::json& doc, const std::string& assetRoot,
 
 /// The same with the files the map names read through `fullPath` (a world's asset paths);
 /// `packPictures` as Map::packPictures.
-std::string readMapFrom(const nlohmann::json& doc, const FullPath& fullPath, const std::string& file, Map& out,
-                        bool packPictures = false);
+std::string readMapFrom(const nlohmann::json& doc, const FullPath& fullPath, const std::string& file,
+                        Map& out, bool packPictures = false);
 
 /// The picture at asset-relative `file` (already resolved), named in asset-relative `fromFile` of
 /// `map`: refused outside the pack when map.packPictures, else read as far as its header (out.path

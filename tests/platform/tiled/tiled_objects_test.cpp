@@ -389,7 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
               [](json& m) { objectNamed(m, "Hero")["properties"][9]["name"] = "TiledProbe.targets[01]"; },
               {"property 'TiledProbe.targets[01]'", "no element number"}},
         Fault{"ListElementOfTheWrongType",
-              [](json& m) { objectNamed(m, "Hero")["properties"][11] = prop("TiledProbe.weights[0]", "bool", true); },
+              [](json& m) {
+                  objectNamed(m, "Hero")["properties"][11] = prop("TiledProbe.weights[0]", "bool", true);
+              },
               {"TiledProbe.weights[...]", "[0]: a bool property cannot set a field of type float"}},
         Fault{"ListElementDangling",
               [](json& m) { objectNamed(m, "Hero")["properties"][9]["value"] = 99; },
