@@ -108,12 +108,10 @@ TEST(TiledProject, TiledReadsEveryShippedMapAsTheGameDoes) {
     fs::remove_all(root);
 }
 
-TEST(TiledProject, TiledReadsEveryTemplateAsTheGameDoes) {
-    ASSERT_EQ(run("command -v tiled > /dev/null"), 0) << "tiled is missing: run tools/bootstrap";
-    fs::path root = scratch("templates");
+/// A map with one instance of every shipped template, at assets/levels/all.tmj under `root`.
+fs::path allTemplatesMap(const fs::path& root) {
     fs::create_directories(root / "assets/levels");
     fs::copy(kAssets / "templates", root / "assets/templates");
-    // A map with one instance of every template, detached by Tiled, against the game's own reading.
     json objects = json::array();
     int id = 1;
     for (const auto& e : fs::directory_iterator(kAssets / "templates"))
@@ -144,6 +142,14 @@ TEST(TiledProject, TiledReadsEveryTemplateAsTheGameDoes) {
                    {"draworder", "topdown"},
                    {"objects", objects}}}}};
     std::ofstream(root / "assets/levels/all.tmj") << map.dump(1);
+    return root / "assets/levels/all.tmj";
+}
+
+TEST(TiledProject, TiledReadsEveryTemplateAsTheGameDoes) {
+    ASSERT_EQ(run("command -v tiled > /dev/null"), 0) << "tiled is missing: run tools/bootstrap";
+    fs::path root = scratch("templates");
+    // A map with one instance of every template, detached by Tiled, against the game's own reading.
+    allTemplatesMap(root);
     ASSERT_EQ(run(tiled(root) + "--export-map json --detach-templates " +
                   (root / "assets/levels/all.tmj").string() + " " +
                   (root / "assets/levels/detached.tmj").string() + " 2>/dev/null"),
@@ -169,6 +175,75 @@ TEST(TiledProject, TiledReadsEveryTemplateAsTheGameDoes) {
         for (const auto& p : b[i].properties) tileds[p.name] = {p.type, p.value};
         EXPECT_EQ(tileds, ours);
     }
+    fs::remove_all(root);
+}
+
+TEST(TiledProject, TiledOpensTheProjectAndTypesEveryTemplatesFields) {
+    ASSERT_EQ(run("command -v tiled > /dev/null"), 0) << "tiled is missing: run tools/bootstrap";
+    // Tiled 1.8's command line exports without a project, so its window is started (offscreen) on a
+    // session holding the project and the map of every template, as a designer's last session
+    // would be; a script of our own writes each object's properties as Tiled resolved them.
+    fs::path root = scratch("project");
+    fs::path map = allTemplatesMap(root);
+    fs::copy_file(kAssets / "emberfrost.tiled-project", root / "assets/emberfrost.tiled-project");
+    fs::path session = root / "assets/emberfrost.tiled-session", out = root / "resolved.json";
+    std::ofstream(session) << json{
+        {"project", (root / "assets/emberfrost.tiled-project").string()},
+        {"openFiles", json::array({map.string()})},
+        {"activeFile",
+         map.string()}}.dump();
+    fs::create_directories(root / "config/mapeditor.org");
+    std::ofstream(root / "config/mapeditor.org/tiled.conf")
+        << "[Project]\nLastSession=" << session.string() << "\n[Startup]\nRestorePreviousSession=true\n";
+    fs::create_directories(root / "config/tiled/extensions");
+    std::ofstream(root / "config/tiled/extensions/resolve.js") << R"(
+tiled.activeAssetChanged.connect(function (asset) {
+    if (!asset || !asset.isTileMap) return;
+    var objects = [];
+    asset.layers.forEach(function (layer) {
+        if (!layer.isObjectLayer) return;
+        layer.objects.forEach(function (o) {
+            objects.push({name: o.name, type: o.type, properties: o.resolvedProperties()});
+        });
+    });
+    var f = new TextFile()" << json(out.string()).dump() << R"(, TextFile.WriteOnly);
+    f.write(JSON.stringify(objects));
+    f.commit();
+});
+)";
+    // Tiled's window stays open: it is stopped once the script has written (or after a minute).
+    ASSERT_EQ(
+        run("cd " + root.string() + " && (" + tiled(root) + "--new-instance > tiled.log 2>&1 & p=$!; i=0; " +
+            "while [ ! -s " + out.string() + " ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; " +
+            "kill $p; wait $p; [ -s " + out.string() + " ])"),
+        0)
+        << readAll(root / "tiled.log");
+    json resolved = json::parse(readAll(out));
+    ASSERT_EQ(resolved.size(), static_cast<size_t>(std::distance(
+                                   fs::directory_iterator(kAssets / "templates"), fs::directory_iterator())));
+    ef::tiled::Map mine;
+    ASSERT_EQ(ef::tiled::readMap((root / "assets").string(), "levels/all.tmj", mine), "");
+    const auto& objects = mine.objectLayers.at(0).objects;
+    ASSERT_EQ(objects.size(), resolved.size());
+    int classes = 0, enums = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(objects[i].type);
+        EXPECT_EQ(resolved[i]["type"], objects[i].type);
+        const json& theirs = resolved[i]["properties"];
+        for (const auto& p : objects[i].properties) {
+            if (p.type != "class") continue;
+            SCOPED_TRACE(p.name);
+            // Typed by the project: Tiled names the class it found there.
+            ASSERT_TRUE(theirs.contains(p.name));
+            EXPECT_EQ(theirs[p.name].value("typeName", ""), p.propertyType);
+            ++classes;
+            const json members = theirs[p.name].value("value", json::object());
+            for (auto& [member, value] : members.items())
+                if (value.is_object() && value.contains("typeName") && value["value"].is_number()) ++enums;
+        }
+    }
+    EXPECT_GT(classes, static_cast<int>(objects.size())) << "every prefab's components as typed classes";
+    EXPECT_GT(enums, 0) << "enum members (the sorting layer) typed by the project's enums";
     fs::remove_all(root);
 }
 

@@ -60,6 +60,7 @@ TEST(LevelPacks, ABrokenPackOrMapIsListedWithItsErrorAndStopsNoOther) {
              write(d / "pack.json", manifest(good + R"(, {"title": "Two", "map": "two.tmj"})"));
              write(d / "one.tmj", "{\"type\": \"map\"");
              fs::copy_file(kExample / "two_ways.tmj", d / "two.tmj");
+             fs::copy(kExample / "tilesets", d / "tilesets", fs::copy_options::recursive);
          },
          "", "levels/one.tmj"},
         {"c_map_leaving", withMap(R"({"title": "One", "map": "../a_good/one.tmj"})"),

@@ -158,6 +158,10 @@ bool setImageDecoder(ImageDecoder d) {
     return true;
 }
 
+ImageDecoder imageDecoder() {
+    return decoder();
+}
+
 bool ImageDownload::finished() {
     if (taken_) return true;
     if (!ended_) return false;

@@ -20,4 +20,16 @@ uint64_t Pictures::version(const std::string& name) const {
     return it == entries_.end() ? 0 : it->second.version;
 }
 
+void PictureLooks::put(const std::string& name, PictureLook look) {
+    auto [it, added] = looks_.try_emplace(name, look);
+    if (!added && it->second == look) return;
+    it->second = std::move(look);
+    ++generation_;
+}
+
+const PictureLook* PictureLooks::find(const std::string& name) const {
+    auto it = looks_.find(name);
+    return it == looks_.end() ? nullptr : &it->second;
+}
+
 }  // namespace ef

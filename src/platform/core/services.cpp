@@ -17,7 +17,10 @@ extern char** environ;
 namespace ef {
 
 Services::Services(World& world, uint64_t s)
-    : world_(world), rng_(s), downloads_(std::make_unique<ImageDownloads>(world.log())) {}
+    : world_(world),
+      rng_(s),
+      downloads_(std::make_unique<ImageDownloads>(world.log())),
+      pictureLooks_(std::make_unique<PictureLooks>()) {}
 
 Services::~Services() {
     reapChildren();

@@ -15,6 +15,7 @@ namespace ef {
 class World;
 class ImageDownloads;
 class Pictures;
+class PictureLooks;
 
 struct LocalDate {
     /// Calendar year, month 1..12, day 1..31.
@@ -45,6 +46,8 @@ class Services {
     ImageDownloads& downloads() { return *downloads_; }
     /// Pictures made at run time (downloads), drawn by name like any look.
     Pictures& pictures();
+    /// Looks cut from the pictures of the levels loaded (a level pack's tilesets and pictures).
+    PictureLooks& pictureLooks() { return *pictureLooks_; }
     /// The application's package identifier (build setting).
     std::string packageId() const;
     /// Full screen wanted (the window follows at the end of the frame; headless runs only keep it).
@@ -81,6 +84,7 @@ class Services {
     bool fullscreen_ = false;
     std::string systemLocale_;
     std::unique_ptr<ImageDownloads> downloads_;
+    std::unique_ptr<PictureLooks> pictureLooks_;
 };
 
 /// Whether openUrl accepts an address: "http://" or "https://" (any case) then a non-empty rest

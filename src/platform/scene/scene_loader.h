@@ -27,6 +27,9 @@ struct BuiltScene {
     std::vector<GameObject*> roots;
     /// The roots to show when the scene starts (those not declared hidden).
     std::vector<GameObject*> shownRoots;
+    /// Every other file the scene read (a map's tilesets, templates, pictures), where it lies on disk;
+    /// also after a failure, up to the file that broke it.
+    std::vector<std::string> files;
 };
 
 /// Builds the scene in `file` (relative to the asset root; `fullPath` is where to read it) into

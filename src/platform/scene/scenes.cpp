@@ -125,6 +125,7 @@ std::string Scenes::start(const std::string& path, const SceneEntry* entry) {
     if (!loader) return path + ": no scene loader for this kind of file";
     BuiltScene built;
     std::string err = (*loader)(world_, path, world_.assetPath(path), built);
+    lastFiles_ = std::move(built.files);
     if (!err.empty()) {
         // Refused whole: the hidden objects made so far go at once, before anything ran.
         for (GameObject* r : built.roots) world_.remove(*r);

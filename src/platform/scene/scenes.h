@@ -50,6 +50,9 @@ class Scenes {
     /// The current scene's title from the list (empty when it has none or is not in the list).
     const std::string& currentTitle() const { return currentTitle_; }
     const std::string& currentPath() const { return currentPath_; }
+    /// The other files the last scene load read (a map's tilesets, templates, pictures), where they
+    /// lie on disk; after a failed load, those read up to the fault.
+    const std::vector<std::string>& lastFiles() const { return lastFiles_; }
 
     // Used by the world at the end of a frame.
     bool hasRequest() const { return request_.has_value(); }
@@ -74,6 +77,7 @@ class Scenes {
     std::string currentName_;
     std::string currentTitle_;
     std::string currentPath_;
+    std::vector<std::string> lastFiles_;
 };
 
 }  // namespace ef

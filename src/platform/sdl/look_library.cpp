@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/core/image_download.h"
 #include "platform/core/log.h"
+#include "platform/core/picture_header.h"
+#include "platform/core/text_file.h"
 
 namespace ef {
 
@@ -86,6 +89,7 @@ LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> p
 
 LookLibrary::~LookLibrary() {
     for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : pictureTextures_) SDL_DestroyTexture(t);
 }
 
 void LookLibrary::paintAhead(const std::vector<const std::string*>& names) {
@@ -118,6 +122,11 @@ const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
         // Painted and uploaded once; the painted images are not kept.
         return looks_.emplace(name, upload(painting_->take(name))).first->second;
     }
+    if (pictureLooks_ && name.rfind("picture:", 0) == 0)
+        if (const PictureLook* picture = pictureLooks_->find(name)) {
+            pictureNames_.push_back(name);
+            return looks_.emplace(name, uploadPicture(name, *picture, log)).first->second;
+        }
     if (warned_.insert(name).second) {
         std::string line = "renderer: no look named '" + name + "'";
         if (log)
@@ -126,6 +135,83 @@ const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
             std::fprintf(stderr, "%s\n", line.c_str());
     }
     return placeholder_;
+}
+
+LookTextures LookLibrary::uploadPicture(const std::string& name, const PictureLook& look, Log* log) {
+    if (decodedFile_ != look.file) {
+        decodedFile_ = look.file;
+        decoded_ = Picture{};
+        std::string bytes;
+        decodeError_.clear();
+        ImageDecoder decoder = imageDecoder();
+        if (readTextFile(look.file, bytes, decodeError_, kMaxPictureBytes) != ReadFault::None) {
+        } else if (!decoder.decode) {
+            decodeError_ = "no picture decoder";
+        } else {
+            static bool prepared = false;
+            if (!prepared && decoder.prepare) decoder.prepare();
+            prepared = true;
+            PictureHeader header;
+            // The file may have changed since the level checked it: check its size again.
+            if (!readPictureHeader(bytes, header, decodeError_)) {
+            } else if (header.width > kMaxPictureSide || header.height > kMaxPictureSide) {
+                decodeError_ = "over " + std::to_string(kMaxPictureSide) + " pixels a side";
+            } else if (!decoder.decode(bytes, decoded_, decodeError_)) {
+                decoded_ = Picture{};
+            }
+        }
+    }
+    const Picture& pic = decoded_;
+    std::string error = decodeError_;
+    if (error.empty() && (look.width <= 0 || look.height <= 0 || look.x < 0 || look.y < 0 ||
+                          look.x + look.width > pic.width || look.y + look.height > pic.height))
+        error = "the rectangle lies outside the picture (" + std::to_string(pic.width) + " x " +
+                std::to_string(pic.height) + ")";
+    if (!error.empty()) {
+        std::string line = "renderer: picture " + look.file + ": " + error;
+        if (warned_.insert(name).second) {
+            if (log)
+                log->write(line);
+            else
+                std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        return placeholder_;
+    }
+    PackedLook::Picture cut{look.width, look.height, {}};
+    cut.argb.resize(static_cast<size_t>(look.width) * static_cast<size_t>(look.height));
+    for (int y = 0; y < look.height; ++y)
+        std::copy_n(pic.argb.begin() + static_cast<ptrdiff_t>(look.y + y) * pic.width + look.x, look.width,
+                    cut.argb.begin() + static_cast<ptrdiff_t>(y) * look.width);
+    LookTextures out;
+    out.opaque = true;
+    out.padded = true;
+    size_t owned = owned_.size();
+    SDL_Texture* t = texture(cut, out.opaque);
+    // Level pictures go when their level's files change; the painted looks stay for good.
+    owned_.resize(owned);
+    if (!t) return placeholder_;
+    pictureTextures_.push_back(t);
+    out.frames.push_back(t);
+    out.width = look.width;
+    out.height = look.height;
+    return out;
+}
+
+bool LookLibrary::dropPictures() {
+    if (pictureNames_.empty()) return false;
+    for (const std::string& n : pictureNames_) looks_.erase(n);
+    for (SDL_Texture* t : pictureTextures_) SDL_DestroyTexture(t);
+    pictureNames_.clear();
+    pictureTextures_.clear();
+    for (auto it = warned_.begin(); it != warned_.end();)
+        it = it->rfind("picture:", 0) == 0 ? warned_.erase(it) : std::next(it);
+    return true;
+}
+
+void LookLibrary::endFrame() {
+    if (decodedFile_.empty()) return;
+    decodedFile_.clear();
+    decoded_ = Picture{};
 }
 
 SDL_Texture* LookLibrary::texture(const PackedLook::Picture& picture, bool& opaque) {

@@ -15,11 +15,13 @@
 
 #include <SDL.h>
 
+#include "platform/core/pictures.h"
 #include "platform/sdl/looks.h"
 
 namespace ef {
 
 class Log;
+class PictureLooks;
 
 struct LookTextures {
     LookFit fit = LookFit::Stretch;
@@ -33,6 +35,8 @@ struct LookTextures {
     bool additive = false;
     /// Every texel fully opaque: drawn without blending unless tinted translucent.
     bool opaque = false;
+    /// Stretched a little past its rectangle, so neighbouring tiles of a picture show no seam.
+    bool padded = false;
     /// The frame shown `seconds` after the look started.
     SDL_Texture* frameAt(double seconds) const;
     /// The frame at a fraction 0..1 of the whole sequence (animation states spread it over their length).
@@ -104,7 +108,16 @@ class LookLibrary {
     /// Looks uploaded so far.
     size_t uploaded() const { return looks_.size(); }
 
+    /// Where names of level pictures ("picture:...") are looked up; nullptr for none.
+    void setPictureLooks(const PictureLooks* looks) { pictureLooks_ = looks; }
+    /// Forgets the level pictures uploaded (their files may have changed); true when there were any.
+    bool dropPictures();
+    /// Lets go of the picture file decoded this frame.
+    void endFrame();
+
   private:
+    /// Decodes the picture's file (once a frame for all its looks) and uploads its rectangle.
+    LookTextures uploadPicture(const std::string& name, const PictureLook& look, Log* log);
     LookTextures upload(const PackedLook& look);
     /// Uploads a picture; clears `opaque` when any texel is not fully opaque.
     SDL_Texture* texture(const PackedLook::Picture& picture, bool& opaque);
@@ -115,6 +128,12 @@ class LookLibrary {
     std::unordered_map<std::string, LookTextures> looks_;
     LookTextures placeholder_;
     std::set<std::string> warned_;
+    const PictureLooks* pictureLooks_ = nullptr;
+    std::vector<std::string> pictureNames_;
+    std::vector<SDL_Texture*> pictureTextures_;
+    std::string decodedFile_;
+    Picture decoded_;
+    std::string decodeError_;
 };
 
 }  // namespace ef

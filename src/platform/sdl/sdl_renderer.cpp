@@ -4,11 +4,13 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/pictures.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "platform/media/animator.h"
 #include "platform/media/camera.h"
 #include "platform/media/line_renderer.h"
 #include "platform/media/sprite.h"
-#include "platform/core/world.h"
 
 namespace ef {
 
@@ -54,6 +56,14 @@ void SdlRenderer::targetSize(int& w, int& h) const {
 void SdlRenderer::draw(World& world) {
     clock_ = world.time().realTime();
     ++frame_;
+    const PictureLooks& pictures = world.services().pictureLooks();
+    looks_.setPictureLooks(&pictures);
+    if (pictures.generation() != pictureGeneration_) {
+        pictureGeneration_ = pictures.generation();
+        // A level's picture changed: decode it again, and bake the stills afresh (a new look may
+        // land where the old one lay).
+        if (looks_.dropPictures()) bakedSig_ = lastSig_ = 0;
+    }
     int w = 0, h = 0;
     targetSize(w, h);
     box_ = Letterbox::fit(w, h);
@@ -69,6 +79,7 @@ void SdlRenderer::draw(World& world) {
     drawAdOverlay(world);
     SDL_RenderSetClipRect(sdl_, nullptr);
     text_.endFrame();
+    looks_.endFrame();
     // Forget objects not drawn this frame, so a removed object's serial leaves no entry behind.
     for (auto it = shown_.begin(); it != shown_.end();)
         it = it->second.frame + 1 < frame_ ? shown_.erase(it) : std::next(it);
@@ -307,7 +318,10 @@ void SdlRenderer::drawLook(const LookTextures& look, const LookPlacement& at, do
 
     switch (look.fit) {
         case LookFit::Stretch:
-            copy(tex, nullptr, at.centre, at.w, at.h);
+            if (look.padded)
+                copy(tex, nullptr, at.centre, at.w + 0.5f, at.h + 0.5f);
+            else
+                copy(tex, nullptr, at.centre, at.w, at.h);
             return;
         case LookFit::Tile: {
             int cols = std::max(1, static_cast<int>(std::lround(at.unitsX)));

@@ -105,6 +105,7 @@ class SdlRenderer : public Renderer {
     int bakeW_ = 0, bakeH_ = 0;
     uint64_t bakedSig_ = 0, lastSig_ = 0;
     bool drewBaked_ = false;
+    uint64_t pictureGeneration_ = 0;
     struct Still {
         const LookTextures* look;
         LookPlacement at;

@@ -70,6 +70,12 @@ class LevelBuilder : public ObjectLookup {
     // tiled_loader.cpp
     void readUnits();
     void buildTerrain(const TileLayer& layer);
+    /// One sprite per tile drawn from its tileset's picture (tiles without a look of their own).
+    void buildPictureTiles(const TileLayer& layer, GameObject& root);
+    /// The look name of a rectangle of a picture, registered with the world's picture looks.
+    std::string pictureLook(const PictureFile& picture, int x, int y, int w, int h);
+    /// The look a `file` property names: the whole picture, checked; fails naming `where`.
+    std::string filePictureLook(const Property& p, const std::string& where);
     void buildObject(const MapObject& o);
     void buildBuiltIn(const MapObject& o, GameObject& obj);
     void applyObjectProperties(const MapObject& o, GameObject& obj);

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
-#include "platform/scene/asset_cache.h"
+#include "platform/core/pictures.h"
 #include "platform/core/registry.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/core/services.h"
+#include "platform/core/world.h"
 #include "platform/physics/shape_colliders.h"
+#include "platform/scene/asset_cache.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/tiled/tiled_level.h"
 #include "platform/tiled/tiled_member_types.h"
 #include "platform/tiled/tiled_terrain.h"
-#include "platform/core/world.h"
 
 namespace ef {
 
@@ -60,6 +63,29 @@ bool validType(const std::string& t) {
 
 bool fileExists(const std::string& path) {
     return static_cast<bool>(std::ifstream(path));
+}
+
+// Tiled's flips of a placed tile (diagonal first, then horizontal, then vertical) as what a sprite
+// does: a mirror left to right, then a turn clockwise on screen by quarter turns.
+void tileTurn(const PlacedTile& t, int& quarters, bool& mirror) {
+    struct M {
+        int a, b, c, d;  // [[a b] [c d]], y pointing down
+        M operator*(const M& o) const {
+            return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d};
+        }
+        bool operator==(const M&) const = default;
+    };
+    const M id{1, 0, 0, 1}, h{-1, 0, 0, 1}, v{1, 0, 0, -1}, diag{0, 1, 1, 0}, quarter{0, -1, 1, 0};
+    M want = (t.flipV ? v : id) * (t.flipH ? h : id) * (t.flipD ? diag : id);
+    M turn = id;
+    for (quarters = 0; quarters < 4; ++quarters, turn = quarter * turn)
+        for (bool m : {false, true})
+            if (turn * (m ? h : id) == want) {
+                mirror = m;
+                return;
+            }
+    quarters = 0;
+    mirror = false;
 }
 
 }  // namespace
@@ -175,6 +201,57 @@ void LevelBuilder::buildTerrain(const TileLayer& layer) {
         addComponent(obj, "BoxCollider", box, at);
         if (!s.look.empty()) addComponent(obj, "Sprite", sprite, at);
     }
+    buildPictureTiles(layer, root);
+}
+
+std::string LevelBuilder::pictureLook(const PictureFile& picture, int x, int y, int w, int h) {
+    std::string name = "picture:" + picture.path + "#" + std::to_string(x) + "," + std::to_string(y) + "," +
+                       std::to_string(w) + "," + std::to_string(h);
+    world_.services().pictureLooks().put(name, PictureLook{picture.path, x, y, w, h, picture.stamp});
+    return name;
+}
+
+std::string LevelBuilder::filePictureLook(const Property& p, const std::string& where) {
+    std::string file = p.value.get<std::string>();
+    if (file.empty()) fail(where, "names no picture");
+    PictureFile picture;
+    std::string err = readNamedPicture(map_, map_.file, file, picture);
+    if (!picture.path.empty()) out_.files.push_back(picture.path);
+    if (!err.empty()) fail(where, "picture " + inQuotes(file) + ": " + err);
+    return pictureLook(picture, 0, 0, static_cast<int>(picture.width), static_cast<int>(picture.height));
+}
+
+void LevelBuilder::buildPictureTiles(const TileLayer& layer, GameObject& root) {
+    for (int r = 0; r < layer.height; ++r)
+        for (int c = 0; c < layer.width; ++c) {
+            std::string err;
+            PlacedTile t = map_.tile(layer.gids[static_cast<size_t>(r) * layer.width + c], err);
+            if (!t.tileset || t.tileset->image.empty()) continue;
+            // A tile with a look of its own shows that look over its piece instead.
+            if (t.info && findProperty(t.info->properties, "look")) continue;
+            const Tileset& ts = *t.tileset;
+            int px = 0, py = 0;
+            ts.tileOrigin(t.id, px, py);
+            int quarters = 0;
+            bool mirror = false;
+            tileTurn(t, quarters, mirror);
+            // A tile larger than the map's cells stands on the cell's bottom left corner, as in Tiled.
+            Vec2 size{ts.tileWidth / units_.ppu, ts.tileHeight / units_.ppu};
+            Vec2 centre =
+                units_.tile({static_cast<float>(c), static_cast<float>(layer.height - 1 - r)}) + size * 0.5f;
+            if (quarters % 2) std::swap(size.x, size.y);
+            GameObject& obj = world_.createObject("picture_" + std::to_string(pieceCount_++), &root);
+            obj.setLocalPosition({centre, 0});
+            obj.setLocalRotation(-90.0f * static_cast<float>(quarters));
+            bool hazard = t.info && t.info->type == "hazard";
+            addComponent(obj, "Sprite",
+                         {{"look", pictureLook(ts.picture, px, py, ts.tileWidth, ts.tileHeight)},
+                          {"size", vec(size)},
+                          {"sortingLayer", "terrain"},
+                          {"order", hazard ? 1 : 0},
+                          {"flipX", mirror}},
+                         map_.file + ": layer " + inQuotes(layer.name));
+        }
 }
 
 void LevelBuilder::buildObject(const MapObject& o) {
@@ -263,10 +340,13 @@ void LevelBuilder::buildBuiltIn(const MapObject& o, GameObject& obj) {
         fail(where, "a collider is a rectangle, a circle, a polygon or a polyline");
     }
     if (const Property* look = findProperty(o.properties, "look")) {
-        if (look->type != "string") fail(where + ": property 'look'", "expected a string");
+        const std::string at = where + ": property 'look'";
+        if (look->type != "string" && look->type != "file")
+            fail(at, "expected a string (a look's name) or a file (a picture)");
         if (o.shape != Shape::Rectangle && o.shape != Shape::Ellipse)
-            fail(where + ": property 'look'", "only rectangles and circles draw a look");
-        addComponent(obj, "Sprite", {{"look", look->value}, {"size", vec(size)}, {"sortingLayer", "terrain"}},
+            fail(at, "only rectangles and circles draw a look");
+        json name = look->type == "file" ? json(filePictureLook(*look, at)) : look->value;
+        addComponent(obj, "Sprite", {{"look", name}, {"size", vec(size)}, {"sortingLayer", "terrain"}},
                      where);
     }
 }
@@ -359,6 +439,12 @@ void LevelBuilder::applyObjectProperties(const MapObject& o, GameObject& obj) {
         }
         Component* c = nullptr;
         const FieldInfo& f = fieldFor(obj, p.name, where, c);
+        if (p.type == "file" && f.name == "look" && c->classInfo().name == "Sprite") {
+            // A picture as the sprite's look.
+            Property named{p.name, "string", filePictureLook(p, where)};
+            if (err = setField(*c, f, named, *this, &obj); !err.empty()) fail(where, err);
+            continue;
+        }
         if (err = setField(*c, f, p, *this, &obj); !err.empty()) fail(where, err);
     }
     for (auto& [base, items] : lists) {
@@ -448,15 +534,22 @@ std::string buildTiledScene(World& world, const std::string& file, const std::st
     nlohmann::json doc;
     if (std::string err = readJsonFile(fullPath, file, doc); !err.empty()) return err;
     tiled::FullPath onDisk = [&world](const std::string& p) { return world.assetPath(p); };
-    if (std::string err = tiled::readMapFrom(doc, onDisk, file, map); !err.empty())
-        return err;
+    // A level pack's map: its pictures stay in the pack, and its faults name the pack.
+    const std::string& packRoot = world.options().packRoot;
+    bool pack = !packRoot.empty() && file.rfind("levels/", 0) == 0;
+    auto named = [&](const std::string& err) {
+        return pack ? "pack '" + std::filesystem::path(packRoot).filename().string() + "': " + err : err;
+    };
+    std::string err = tiled::readMapFrom(doc, onDisk, file, map, pack);
+    out.files = map.files;
+    if (!err.empty()) return named(err);
     size_t slash = file.rfind('/');
     out.name = file.substr(slash == std::string::npos ? 0 : slash + 1);
     out.name = out.name.substr(0, out.name.rfind('.'));
     try {
         tiled::LevelBuilder(world, map, out).build();
     } catch (const tiled::BuildFault& f) {
-        return f.message;
+        return named(f.message);
     }
     return {};
 }

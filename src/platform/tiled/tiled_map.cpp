@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 #include "platform/core/field_traits.h"
+#include "platform/core/picture_header.h"
 #include "platform/core/text_file.h"
 #include "platform/scene/scene_loader.h"
 
@@ -136,6 +138,47 @@ Properties readProperties(const json& j, const std::string& where, const std::st
     return out;
 }
 
+// The picture of a tileset some placed tile draws from: within the caps, and large enough for every
+// tile at its place.
+void readTilesetPicture(Tileset& ts, Map& map) {
+    std::string where = (ts.source.empty() ? map.file + ": tileset" : map.file + ": tileset " + ts.source) +
+                        (ts.name.empty() ? "" : " " + inQuotes(ts.name)) + ": \"image\" " +
+                        inQuotes(ts.imageNamed);
+    std::string err;
+    ts.image = resolveRelative(ts.source.empty() ? map.file : ts.source, ts.imageNamed, err);
+    if (!err.empty()) fail(where, err);
+    err = readNamedPicture(map, ts.source.empty() ? map.file : ts.source, ts.image, ts.picture);
+    if (!ts.picture.path.empty()) map.files.push_back(ts.picture.path);
+    if (!err.empty()) fail(where, err);
+    const PictureFile& pic = ts.picture;
+    long fit = (pic.width - 2L * ts.margin + ts.spacing) / (ts.tileWidth + ts.spacing);
+    if (ts.columns == 0) ts.columns = static_cast<int>(std::max(0L, fit));
+    long rows = ts.columns > 0 ? (ts.tileCount + ts.columns - 1) / ts.columns : 0;
+    long down = 2L * ts.margin + rows * (ts.tileHeight + ts.spacing) - ts.spacing;
+    if (ts.columns == 0 || ts.columns > fit || down > pic.height)
+        fail(where, "the picture (" + std::to_string(pic.width) + " x " + std::to_string(pic.height) +
+                        " pixels) is too small for " + std::to_string(ts.tileCount) + " tiles of " +
+                        std::to_string(ts.tileWidth) + " x " + std::to_string(ts.tileHeight) + " in " +
+                        std::to_string(std::max(ts.columns, 1)) + " columns");
+}
+
+// Pictures are read only for the tilesets that draw from them: those with a tile placed in a tile
+// layer that has no look of its own.
+void readUsedPictures(Map& map) {
+    for (auto& ts : map.tilesets) {
+        if (ts->imageNamed.empty()) continue;
+        bool drawn = false;
+        for (const TileLayer& l : map.tileLayers)
+            for (uint32_t gid : l.gids) {
+                std::string err;
+                PlacedTile t = map.tile(gid, err);
+                drawn =
+                    drawn || (t.tileset == ts.get() && !(t.info && findProperty(t.info->properties, "look")));
+            }
+        if (drawn) readTilesetPicture(*ts, map);
+    }
+}
+
 void readTileset(const json& j, const std::string& where, const std::string& file, Tileset& ts) {
     if (!j.is_object()) fail(where, "a tileset must be a JSON object");
     ts.name = stringMember(j, "name", where);
@@ -154,10 +197,23 @@ void readTileset(const json& j, const std::string& where, const std::string& fil
             std::string tileAt = at + ": tile " + std::to_string(info.id);
             if (info.id < 0 || info.id >= ts.tileCount) fail(tileAt, "id beyond the tileset's tile count");
             if (ts.tile(info.id)) fail(tileAt, "listed twice");
+            if (member(t, "image"))
+                fail(tileAt,
+                     "a tile with a picture of its own (an image collection) is not supported: "
+                     "give the tileset one picture holding every tile");
             info.type = typeOf(t, tileAt);
             info.properties = readProperties(t, tileAt, file);
             ts.tiles.push_back(std::move(info));
         }
+    }
+    if (member(j, "image")) {
+        ts.imageNamed = stringMember(j, "image", at);
+        if (ts.imageNamed.empty()) fail(at + ": \"image\"", "names no picture");
+        ts.margin = intMember(j, "margin", at, 0, false);
+        ts.spacing = intMember(j, "spacing", at, 0, false);
+        ts.columns = intMember(j, "columns", at, 0, false);
+        if (ts.margin < 0 || ts.spacing < 0 || ts.columns < 0)
+            fail(at, "\"margin\", \"spacing\" and \"columns\" cannot be negative");
     }
 }
 
@@ -241,13 +297,14 @@ std::vector<Vec2> readPoints(const json& list, const std::string& where) {
 
 // A template instance: the template's object, then what the instance sets (its properties over the
 // template's by name).
-json withTemplate(const json& o, const std::string& at, const Map& map) {
+json withTemplate(const json& o, const std::string& at, Map& map) {
     std::string source = stringMember(o, "template", at);
     std::string err;
     std::string file = resolveRelative(map.file, source, err);
     if (!err.empty()) fail(at + ": template " + inQuotes(source), err);
     std::string text, problem;
-    if (readTextFile(map.fullPath(file), text, problem, kMaxTemplateBytes) != ReadFault::None)
+    map.files.push_back(map.fullPath(file));
+    if (readTextFile(map.files.back(), text, problem, kMaxTemplateBytes) != ReadFault::None)
         fail(at + ": template " + file, problem);
     json merged;
     if (err = readTemplate(text, file, merged); !err.empty()) fail(at, err);
@@ -370,9 +427,15 @@ void readTilesets(const json& list, Map& map) {
             ts->source = resolveRelative(map.file, source, err);
             if (!err.empty()) fail(at + " " + inQuotes(source), err);
             json doc;
-            err = readJsonFile(map.fullPath(ts->source), ts->source, doc);
+            map.files.push_back(map.fullPath(ts->source));
+            err = readJsonFile(map.files.back(), ts->source, doc);
             if (!err.empty()) fail(at + " " + inQuotes(source), err);
-            readTileset(doc, ts->source, ts->source, *ts);
+            try {
+                readTileset(doc, ts->source, ts->source, *ts);
+            } catch (const Fault& f) {
+                // The fault names the tileset's file; the map that uses it goes in front.
+                throw Fault{map.file + ": " + f.message};
+            }
         } else {
             readTileset(ref, at, map.file, *ts);
         }
@@ -392,6 +455,38 @@ const Property* findProperty(const Properties& props, std::string_view name) {
     for (const Property& p : props)
         if (p.name == name) return &p;
     return nullptr;
+}
+
+void Tileset::tileOrigin(int id, int& x, int& y) const {
+    int c = columns > 0 ? id % columns : 0, r = columns > 0 ? id / columns : 0;
+    x = margin + c * (tileWidth + spacing);
+    y = margin + r * (tileHeight + spacing);
+}
+
+std::string readPictureFile(const std::string& path, PictureFile& out) {
+    out = PictureFile{};
+    out.path = path;
+    std::string bytes, problem;
+    if (readTextFile(path, bytes, problem, kMaxPictureBytes) != ReadFault::None) return problem;
+    PictureHeader header;
+    if (!readPictureHeader(bytes, header, problem)) return problem;
+    if (header.width > kMaxPictureSide || header.height > kMaxPictureSide)
+        return std::to_string(header.width) + " x " + std::to_string(header.height) +
+               " pixels, over the cap of " + std::to_string(kMaxPictureSide) + " a side";
+    out.width = header.width;
+    out.height = header.height;
+    std::error_code ec;
+    auto modified = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    out.stamp = static_cast<uint64_t>(modified) * 1099511628211ull ^ bytes.size();
+    return {};
+}
+
+std::string readNamedPicture(const Map& map, const std::string& fromFile, const std::string& file,
+                             PictureFile& out) {
+    out = PictureFile{};
+    if (map.packPictures && fromFile.rfind("levels/", 0) == 0 && file.rfind("levels/", 0) != 0)
+        return "the picture lies outside the level pack (a pack's pictures lie in its own folder)";
+    return readPictureFile(map.fullPath(file), out);
 }
 
 const TileInfo* Tileset::tile(int id) const {
@@ -466,11 +561,13 @@ std::string readMapFrom(const json& doc, const std::string& assetRoot, const std
     return readMapFrom(doc, [assetRoot](const std::string& p) { return assetRoot + "/" + p; }, file, out);
 }
 
-std::string readMapFrom(const json& doc, const FullPath& fullPath, const std::string& file, Map& out) {
+std::string readMapFrom(const json& doc, const FullPath& fullPath, const std::string& file, Map& out,
+                        bool packPictures) {
     try {
         out = Map{};
         out.file = file;
         out.fullPath = fullPath;
+        out.packPictures = packPictures;
         if (!doc.is_object()) fail(file, "a map must be a JSON object");
         std::string type = stringMember(doc, "type", file);
         if (type != "map") fail(file, "not a Tiled map (\"type\" is " + inQuotes(type) + ")");
@@ -487,9 +584,12 @@ std::string readMapFrom(const json& doc, const FullPath& fullPath, const std::st
         out.properties = readProperties(doc, file + ": map", file);
         readTilesets(member(doc, "tilesets") ? *member(doc, "tilesets") : emptyArray(), out);
         readLayers(member(doc, "layers") ? *member(doc, "layers") : emptyArray(), file, {}, out, 0);
+        readUsedPictures(out);
         return {};
     } catch (const Fault& f) {
+        std::vector<std::string> files = std::move(out.files);
         out = Map{};
+        out.files = std::move(files);
         return f.message;
     }
 }

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/math.h"
+#include "platform/core/pictures.h"
 
 namespace ef::tiled {
 
@@ -41,6 +42,20 @@ struct TileInfo {
     Properties properties;
 };
 
+/// A picture a level names, read as far as its header: where it lies, its size and its stamp.
+struct PictureFile {
+    std::string path;
+    long width = 0;
+    long height = 0;
+    /// Changes when the file does (its size and modification time).
+    uint64_t stamp = 0;
+};
+
+/// Reads the header of the picture at `path` (PNG or JPEG within kMaxPictureBytes and
+/// kMaxPictureSide, checked before anything decodes it). Returns the fault
+/// (without the file's name), empty on success.
+std::string readPictureFile(const std::string& path, PictureFile& out);
+
 struct Tileset {
     std::string name;
     /// Asset-relative file of an external tileset; empty when the map embeds it.
@@ -52,6 +67,15 @@ struct Tileset {
     /// Tiles with a type or properties, by id.
     std::vector<TileInfo> tiles;
     const TileInfo* tile(int id) const;
+    /// Tiled's "image": the picture cut into the tiles, as the tileset names it.
+    std::string imageNamed;
+    /// The picture, asset-relative, read only when a placed tile draws from it (a tile without a
+    /// look of its own); empty otherwise.
+    std::string image;
+    PictureFile picture;
+    int columns = 0, margin = 0, spacing = 0;
+    /// The top left corner of tile `id` in the picture, pixels.
+    void tileOrigin(int id, int& x, int& y) const;
 };
 
 /// A tile placed in a layer or by a tile object: which tile, and how Tiled flipped it.
@@ -124,6 +148,11 @@ struct Map {
     std::vector<std::unique_ptr<Tileset>> tilesets;
     std::vector<TileLayer> tileLayers;
     std::vector<ObjectLayer> objectLayers;
+    /// Files of a level pack (under levels/ while a pack runs) may name pictures of the pack only.
+    bool packPictures = false;
+    /// Every file read besides the map (tilesets, templates, pictures), where it lies on disk; kept
+    /// when reading fails, so a watcher also sees the file that broke it.
+    std::vector<std::string> files;
 
     /// The tile a global id (flip bits included) stands for; an id that no tileset holds gives an error.
     PlacedTile tile(uint32_t gid, std::string& error) const;
@@ -138,8 +167,16 @@ std::string readMap(const std::string& assetRoot, const std::string& file, Map& 
 std::string readMapFrom(const nlohmann::json& doc, const std::string& assetRoot, const std::string& file,
                         Map& out);
 
-/// The same with the files the map names read through `fullPath` (a world's asset paths).
-std::string readMapFrom(const nlohmann::json& doc, const FullPath& fullPath, const std::string& file, Map& out);
+/// The same with the files the map names read through `fullPath` (a world's asset paths);
+/// `packPictures` as Map::packPictures.
+std::string readMapFrom(const nlohmann::json& doc, const FullPath& fullPath, const std::string& file,
+                        Map& out, bool packPictures = false);
+
+/// The picture at asset-relative `file` (already resolved), named in asset-relative `fromFile` of
+/// `map`: refused outside the pack when map.packPictures, else read as far as its header (out.path
+/// is set even then, for a watcher). Returns the fault (without a location), empty on success.
+std::string readNamedPicture(const Map& map, const std::string& fromFile, const std::string& file,
+                             PictureFile& out);
 
 /// A Tiled object template (.tx as Tiled writes it, or .tj) as the JSON object of a map: name, type,
 /// size, shape and properties. Returns the fault, naming `file`; empty on success.

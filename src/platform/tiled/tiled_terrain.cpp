@@ -115,6 +115,8 @@ std::string mergeLayer(const Map& map, const TileLayer& layer, std::vector<Terra
             PlacedTile t = map.tile(gid, err);
             if (!err.empty()) return cellAt + ": " + err;
             if (!t.tileset) continue;
+            // A tile of a picture without a kind is a picture only: drawn, never collided with.
+            if (!t.tileset->image.empty() && (!t.info || t.info->type.empty())) continue;
             Cell& cell = cells[static_cast<size_t>(r) * w + c];
             err = readTileDef(
                 t.info, cellAt + ": tileset " + inQuotes(t.tileset->name) + " tile " + std::to_string(t.id),

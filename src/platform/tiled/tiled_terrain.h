@@ -56,8 +56,8 @@ struct TerrainPiece {
     int tiles = 0;
 };
 
-/// The pieces of one tile layer. Returns the error (naming the map, the layer, the cell and the
-/// property), empty on success.
+/// The pieces of one tile layer (tiles of a tileset picture without a kind make none). Returns the error
+/// (naming the map, the layer, the cell and the property), empty on success.
 std::string mergeLayer(const Map& map, const TileLayer& layer, std::vector<TerrainPiece>& out);
 
 }  // namespace ef::tiled

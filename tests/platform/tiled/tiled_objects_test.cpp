@@ -339,14 +339,17 @@ INSTANTIATE_TEST_SUITE_P(
               {"tileset", "must be relative"}},
         Fault{"TileWithoutKind",
               [](json& m) {
+                  // (A tileset without a picture: a tile of a picture without a kind only draws.)
+                  m["tilesets"].push_back(json::parse(R"({"firstgid": 20, "name": "plain", "tilecount": 1,
+                      "tilewidth": 32, "tileheight": 32})"));
                   m["layers"].push_back({{"type", "tilelayer"},
                                          {"name", "Ground"},
                                          {"width", 10},
                                          {"height", 6},
                                          {"data", json::array()}});
-                  for (int i = 0; i < 60; ++i) m["layers"].back()["data"].push_back(i == 13 ? 9 : 0);
+                  for (int i = 0; i < 60; ++i) m["layers"].back()["data"].push_back(i == 13 ? 20 : 0);
               },
-              {"layer 'Ground', column 3, row 1", "tileset 'test' tile 8", "no kind"}},
+              {"layer 'Ground', column 3, row 1", "tileset 'plain' tile 0", "no kind"}},
         Fault{"HazardWithoutTag",
               [](json& m) {
                   m["tilesets"].push_back(json::parse(R"({"firstgid": 20, "name": "inline", "tilecount": 1,
@@ -386,7 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
               [](json& m) { objectNamed(m, "Hero")["properties"][9]["name"] = "TiledProbe.targets[01]"; },
               {"property 'TiledProbe.targets[01]'", "no element number"}},
         Fault{"ListElementOfTheWrongType",
-              [](json& m) { objectNamed(m, "Hero")["properties"][11] = prop("TiledProbe.weights[0]", "bool", true); },
+              [](json& m) {
+                  objectNamed(m, "Hero")["properties"][11] = prop("TiledProbe.weights[0]", "bool", true);
+              },
               {"TiledProbe.weights[...]", "[0]: a bool property cannot set a field of type float"}},
         Fault{"ListElementDangling",
               [](json& m) { objectNamed(m, "Hero")["properties"][9]["value"] = 99; },
