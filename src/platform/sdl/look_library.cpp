@@ -1,10 +1,12 @@
 #include "platform/sdl/look_library.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/core/log.h"
 
@@ -46,35 +48,10 @@ PackedLook pack(LookSpec&& spec) {
 
 }  // namespace
 
-LookPainting::LookPainting() {
-    for (auto& [name, painter] : allLookPainters()) {
-        auto& e = entries_[name];
-        e = std::make_unique<Entry>();
-        e->paint = std::move(painter);
-        order_.push_back(e.get());
-    }
-}
+LookPainting::LookPainting() : painters_(allLookPainters()) {}
 
-LookPainting::~LookPainting() {
-    stop_ = true;
-    for (auto& t : workers_) t.join();
-}
-
-void LookPainting::paint(Entry& e) {
-    std::call_once(e.once, [&] { e.packed = pack(e.paint()); });
-}
-
-void LookPainting::start(unsigned workers) {
-    for (unsigned w = 0; w < workers; ++w)
-        workers_.emplace_back([this] {
-            for (size_t i; !stop_ && (i = next_++) < order_.size();) paint(*order_[i]);
-        });
-}
-
-PackedLook LookPainting::take(const std::string& name) {
-    Entry& e = *entries_.at(name);
-    paint(e);
-    return std::move(e.packed);
+PackedLook LookPainting::paint(const std::string& name) const {
+    return pack(painters_.at(name)());
 }
 
 LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> painting)
@@ -85,26 +62,53 @@ LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> p
 }
 
 LookLibrary::~LookLibrary() {
-    for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
+    for (auto& [name, look] : looks_) destroy(look);
+    destroy(placeholder_);
+}
+
+void LookLibrary::destroy(LookTextures& look) {
+    for (SDL_Texture* t : look.frames)
+        if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : look.top)
+        if (t) SDL_DestroyTexture(t);
+    look.frames.clear();
+    look.top.clear();
 }
 
 void LookLibrary::paintAhead(const std::vector<const std::string*>& names) {
-    std::vector<const std::string*> todo;
+    // One after the other, on this thread: each painting holds four times its texels while it is
+    // made, and a worker thread's own heap keeps that room long after, so painting side by side
+    // would raise the game's peak memory by more than it saves in time.
     for (const std::string* n : names)
-        if (unpainted(*n) && std::none_of(todo.begin(), todo.end(), [&](auto* t) { return *t == *n; }))
-            todo.push_back(n);
-    if (todo.size() < 2) return;  // one look is painted where it is drawn
-    std::vector<PackedLook> packed(todo.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < todo.size();) packed[i] = painting_->take(*todo[i]);
-    };
-    size_t workers = std::min<size_t>(todo.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
-    for (size_t i = 0; i < todo.size(); ++i) looks_.emplace(*todo[i], upload(packed[i]));
+        if (unpainted(*n)) looks_.emplace(*n, upload(painting_->paint(*n)));
+}
+
+void LookLibrary::keepOnly(const std::vector<std::string>& names) {
+    for (auto it = looks_.begin(); it != looks_.end();) {
+        bool kept = std::find(names.begin(), names.end(), it->first) != names.end();
+        if (kept) {
+            ++it;
+        } else {
+            destroy(it->second);
+            it = looks_.erase(it);
+        }
+    }
+    std::vector<const std::string*> todo;
+    for (const std::string& n : names) todo.push_back(&n);
+    paintAhead(todo);
+#ifdef __GLIBC__
+    // The paintings (four times their texels) and the released looks leave free room all over the
+    // heap; hand it back rather than keep it as the game's peak.
+    malloc_trim(0);
+#endif
+}
+
+size_t LookLibrary::texelBytes() const {
+    size_t bytes = 0;
+    for (auto& [name, look] : looks_)
+        bytes += 4 * (look.frames.size() * size_t(look.width) * size_t(look.height) +
+                      look.top.size() * size_t(look.topWidth) * size_t(look.topHeight));
+    return bytes;
 }
 
 bool LookLibrary::has(const std::string& name) const {
@@ -116,7 +120,7 @@ const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
     if (it != looks_.end()) return it->second;
     if (painting_->has(name)) {
         // Painted and uploaded once; the painted images are not kept.
-        return looks_.emplace(name, upload(painting_->take(name))).first->second;
+        return looks_.emplace(name, upload(painting_->paint(name))).first->second;
     }
     if (warned_.insert(name).second) {
         std::string line = "renderer: no look named '" + name + "'";
@@ -135,7 +139,6 @@ SDL_Texture* LookLibrary::texture(const PackedLook::Picture& picture, bool& opaq
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, picture.argb.data(), picture.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    owned_.push_back(t);
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,14 @@ namespace ef {
 namespace {
 // The sound libraries under SDL (ALSA, PulseAudio, JACK) print their own complaints to stderr on a
 // machine without sound; while the device opens, stderr goes nowhere (the caller says what failed).
+// The synthesized sound as 16-bit samples: half the room of floats, and what the device plays.
+std::vector<int16_t> synthesize16(const std::string& name, int rate) {
+    std::vector<float> f = synthesize(name, rate);
+    std::vector<int16_t> out(f.size());
+    for (size_t i = 0; i < f.size(); ++i) out[i] = static_cast<int16_t>(std::lround(f[i] * 32767.0f));
+    return out;
+}
+
 class QuietStderr {
   public:
     explicit QuietStderr(bool on) {
@@ -70,33 +79,53 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& warning,
     const auto policy = std::launch::async;
 #endif
     for (const std::string& name : soundNames())
-        b->samples_[name] = std::async(policy, synthesize, name, b->rate_).share();
+        b->samples_[name] = std::async(name == "music" ? policy : std::launch::deferred, synthesize16, name, b->rate_)
+                                .share();
     return b;
 }
 
 MixerAudioBackend::~MixerAudioBackend() {
-    for (auto& [name, f] : samples_) f.wait();
+    // The music's synthesis is finished first; sounds never played are not made now.
+    for (auto& [name, f] : samples_)
+        if (f.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) f.wait();
     mix_.Mix_HaltChannel(-1);
     for (auto& [k, c] : chunks_) mix_.Mix_FreeChunk(c);
     mix_.Mix_CloseAudio();
 }
 
-Mix_Chunk* MixerAudioBackend::makeChunk(const std::vector<float>& mono) {
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, rate_, format_, static_cast<Uint8>(outChannels_), rate_) < 0)
-        return nullptr;
-    size_t bytes = mono.size() * sizeof(float);
-    cvt.len = static_cast<int>(bytes);
-    auto* buf = static_cast<Uint8*>(SDL_malloc(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1))));
-    if (!buf) return nullptr;
-    std::memcpy(buf, mono.data(), bytes);
-    cvt.buf = buf;
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        SDL_free(buf);
-        return nullptr;
+Mix_Chunk* MixerAudioBackend::makeChunk(const std::vector<int16_t>& mono) {
+    const size_t n = mono.size();
+    Uint8* buf = nullptr;
+    size_t len = 0;
+    if (format_ == AUDIO_S16SYS && (outChannels_ == 1 || outChannels_ == 2)) {
+        // The usual device: the samples copied once per channel, in a buffer of exactly their size.
+        const auto channels = static_cast<size_t>(outChannels_);
+        len = n * channels * sizeof(int16_t);
+        auto* out = static_cast<int16_t*>(SDL_malloc(len));
+        if (!out) return nullptr;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t c = 0; c < channels; ++c) out[i * channels + c] = mono[i];
+        buf = reinterpret_cast<Uint8*>(out);
+    } else {
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, rate_, format_, static_cast<Uint8>(outChannels_), rate_) < 0)
+            return nullptr;
+        size_t bytes = n * sizeof(int16_t);
+        cvt.len = static_cast<int>(bytes);
+        buf = static_cast<Uint8*>(SDL_malloc(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1))));
+        if (!buf) return nullptr;
+        std::memcpy(buf, mono.data(), bytes);
+        cvt.buf = buf;
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+            SDL_free(buf);
+            return nullptr;
+        }
+        len = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len);
+        // The conversion's working room is let go once it is done.
+        if (auto* fitted = static_cast<Uint8*>(SDL_realloc(buf, std::max<size_t>(len, 1)))) buf = fitted;
     }
     // The chunk takes ownership of the buffer (freed by Mix_FreeChunk).
-    Mix_Chunk* c = mix_.Mix_QuickLoad_RAW(buf, static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len));
+    Mix_Chunk* c = mix_.Mix_QuickLoad_RAW(buf, static_cast<Uint32>(len));
     if (!c) {
         SDL_free(buf);
         return nullptr;
@@ -116,22 +145,25 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& clip, float pitch) {
     int step = std::clamp(static_cast<int>(std::lround(pitch * 20)), 2, 80);
     auto key = std::make_pair(clip, step);
     if (auto it = chunks_.find(key); it != chunks_.end()) return it->second;
-    const std::vector<float>& in = src->second.get();
+    const std::vector<int16_t>& in = src->second.get();
     if (in.empty()) return nullptr;
     if (step == 20) {
         // At its own pitch the sound is used as it is (no copy: the music is 10 s of samples).
         Mix_Chunk* c = makeChunk(in);
         if (c) chunks_[key] = c;
+        // A long sound keeps only its chunk; asked for at another pitch, it is synthesized again.
+        if (c && in.size() > static_cast<size_t>(rate_))
+            src->second = std::async(std::launch::deferred, synthesize16, clip, rate_).share();
         return c;
     }
-    std::vector<float> out;
+    std::vector<int16_t> out;
     double ratio = step / 20.0;
-    out.resize(static_cast<size_t>(in.size() / ratio));
+    out.resize(static_cast<size_t>(static_cast<double>(in.size()) / ratio));
     for (size_t i = 0; i < out.size(); ++i) {
-        double pos = i * ratio;
+        double pos = static_cast<double>(i) * ratio;
         auto j = static_cast<size_t>(pos);
-        float a = in[std::min(j, in.size() - 1)], b = in[std::min(j + 1, in.size() - 1)];
-        out[i] = static_cast<float>(a + (b - a) * (pos - static_cast<double>(j)));
+        double a = in[std::min(j, in.size() - 1)], b = in[std::min(j + 1, in.size() - 1)];
+        out[i] = static_cast<int16_t>(std::lround(a + (b - a) * (pos - static_cast<double>(j))));
     }
     Mix_Chunk* c = makeChunk(out);
     if (c) chunks_[key] = c;

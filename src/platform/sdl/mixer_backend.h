@@ -35,15 +35,17 @@ class MixerAudioBackend : public AudioBackend {
     explicit MixerAudioBackend(const MixerApi& mix) : mix_(mix) {}
     /// The clip at a pitch (resampled once per pitch step and kept), or nullptr.
     Mix_Chunk* chunk(const std::string& clip, float pitch);
-    Mix_Chunk* makeChunk(const std::vector<float>& mono);
+    /// A chunk in the device's format from mono samples.
+    Mix_Chunk* makeChunk(const std::vector<int16_t>& mono);
 
     const MixerApi& mix_;
     static constexpr int kChannels = 32;
     int rate_ = 44100;
     Uint16 format_ = AUDIO_S16SYS;
     int outChannels_ = 2;
-    /// Synthesized on worker threads from open(); each is waited for when first played.
-    std::map<std::string, std::shared_future<std::vector<float>>> samples_;
+    /// Mono 16-bit samples per sound: the music is synthesized on a worker thread from open() (it
+    /// plays as soon as a scene starts), the short sounds when first played (a millisecond each).
+    std::map<std::string, std::shared_future<std::vector<int16_t>>> samples_;
     std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
     std::vector<int> voiceOnChannel_ = std::vector<int>(kChannels, 0);
     std::vector<int> volumeOnChannel_ = std::vector<int>(kChannels, MIX_MAX_VOLUME);

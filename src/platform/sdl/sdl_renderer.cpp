@@ -9,6 +9,8 @@
 #include "platform/media/line_renderer.h"
 #include "platform/media/sprite.h"
 #include "platform/core/world.h"
+#include "platform/scene/scenes.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace ef {
 
@@ -51,9 +53,57 @@ void SdlRenderer::targetSize(int& w, int& h) const {
         SDL_GetRendererOutputSize(sdl_, &w, &h);
 }
 
+std::vector<std::string> SdlRenderer::sceneLooks(World& world) const {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& name) {
+        if (!name.empty() && looks_.has(name)) out.push_back(name);
+    };
+    // A button shows its picture's pressed and disabled variants where they are painted.
+    auto addButton = [&](const std::string& picture) {
+        add(picture);
+        add(picture + "_pressed");
+        add(picture + "_disabled");
+    };
+    for (GameObject* obj : world.objects()) {
+        const bool button = obj->get<Button>() != nullptr;
+        bool background = false;
+        for (auto& c : obj->components()) {
+            const Component* p = c.get();
+            if (auto* s = dynamic_cast<const Sprite*>(p)) {
+                add(s->look);
+            } else if (auto* a = dynamic_cast<const Animator*>(p)) {
+                for (const AnimState& st : a->controller.states) add(st.look);
+            } else if (auto* l = dynamic_cast<const LineRenderer*>(p)) {
+                add(l->look);
+            } else if (auto* panel = dynamic_cast<const Panel*>(p)) {
+                button ? addButton(panel->picture) : add(panel->picture);
+                background = true;
+            } else if (auto* image = dynamic_cast<const Image*>(p)) {
+                button ? addButton(image->picture) : add(image->picture);
+                background = true;
+            } else if (dynamic_cast<const Slider*>(p)) {
+                for (const char* n : {"slider_track", "slider_fill", "slider_knob"}) add(n);
+            }
+        }
+        if (button && !background) addButton("button_ui");
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 void SdlRenderer::draw(World& world) {
     clock_ = world.time().realTime();
     ++frame_;
+    // A new scene keeps the looks it can show and lets the last scene's others go; those it can show
+    // are painted now rather than one by one in the frames where they first appear.
+    if (&world != sceneWorld_ || world.scenes().currentPath() != scenePath_) {
+        sceneWorld_ = &world;
+        scenePath_ = world.scenes().currentPath();
+        looks_.keepOnly(sceneLooks(world));
+        // A look let go may come back at the same address with other texels: bake afresh.
+        bakedSig_ = lastSig_ = 0;
+    }
     int w = 0, h = 0;
     targetSize(w, h);
     box_ = Letterbox::fit(w, h);
@@ -106,13 +156,6 @@ void SdlRenderer::drawWorld(World& world) {
                                  index, nullptr, l});
         }
     }
-    // Looks shown for the first time (a scene's first frame shows many) are painted side by side.
-    paintAhead_.clear();
-    for (const Drawable& d : items) {
-        const std::string& name = d.sprite ? d.sprite->shownLook() : d.line->look;
-        if (looks_.unpainted(name)) paintAhead_.push_back(&name);
-    }
-    if (!paintAhead_.empty()) looks_.paintAhead(paintAhead_);
     // Layer, then order, then depth (farther, higher z, first), then creation.
     std::sort(items.begin(), items.end(), [](const Drawable& a, const Drawable& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
