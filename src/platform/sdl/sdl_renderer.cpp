@@ -65,6 +65,8 @@ std::vector<std::string> SdlRenderer::sceneLooks(World& world) const {
         add(picture + "_disabled");
     };
     for (GameObject* obj : world.objects()) {
+        // What is hidden at the start (closed panels, later stages) is painted when first drawn.
+        if (!obj->shown()) continue;
         const bool button = obj->get<Button>() != nullptr;
         bool background = false;
         for (auto& c : obj->components()) {
@@ -95,8 +97,9 @@ std::vector<std::string> SdlRenderer::sceneLooks(World& world) const {
 void SdlRenderer::draw(World& world) {
     clock_ = world.time().realTime();
     ++frame_;
-    // A new scene keeps the looks it can show and lets the last scene's others go; those it can show
-    // are painted now rather than one by one in the frames where they first appear.
+    // A new scene keeps the looks it shows and lets the last scene's others go; those it shows (its
+    // animations' other states included) are painted now rather than one by one in the frames where
+    // they first appear.
     if (&world != sceneWorld_ || world.scenes().currentPath() != scenePath_) {
         sceneWorld_ = &world;
         scenePath_ = world.scenes().currentPath();

@@ -41,7 +41,7 @@ struct LookPlacement {
 
 class SdlRenderer : public Renderer {
   public:
-    /// Opens the font; looks are painted when a scene that can show them starts, or when first drawn.
+    /// Opens the font; looks are painted when a scene that shows them starts, or when first drawn.
     /// `sdl` must outlive this renderer.
     explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
                          std::shared_ptr<LookPainting> painting = nullptr);
@@ -75,8 +75,8 @@ class SdlRenderer : public Renderer {
     double clock() const { return clock_; }
 
   private:
-    /// Every painted look the scene's objects can show (sprites, animation states, lines, the
-    /// interface's pictures), each once.
+    /// Every painted look the scene's shown objects can show (sprites and all their animation
+    /// states, lines, the interface's pictures), each once.
     std::vector<std::string> sceneLooks(World& world) const;
     void drawWorld(World& world);
     /// Draws the camera's background and the still pictures into bake_; false when the renderer

@@ -1,5 +1,6 @@
-// The renderer's looks across scenes: a scene's looks are painted when it starts (shown or not yet),
-// the last scene's others are let go, and a look let go and painted again draws the same pixels.
+// The renderer's looks across scenes: the looks a scene shows are painted when it starts, those of
+// hidden objects when first drawn, the last scene's others are let go, and a look let go and painted
+// again draws the same pixels.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -63,7 +64,7 @@ struct Canvas {
 TEST(SdlLooks, ANewSceneKeepsItsLooksAndLetsTheOthersGo) {
     SceneFiles files;
     files.write("a", {"vanishing_fire", "thrower_windup"});
-    // The second look is on a hidden object: painted with the scene though it is not drawn yet.
+    // The second look is on a hidden object.
     files.write("b", {"vanishing_fire", "vanishing_ice"}, 1);
     ef::WorldOptions wo;
     wo.assetRoot = files.root();
@@ -84,8 +85,11 @@ TEST(SdlLooks, ANewSceneKeepsItsLooksAndLetsTheOthersGo) {
     renderer.draw(world);
     EXPECT_TRUE(looks.unpainted("thrower_windup")) << "the last scene's look is kept";
     EXPECT_FALSE(looks.unpainted("vanishing_fire"));
-    EXPECT_FALSE(looks.unpainted("vanishing_ice")) << "the hidden object's look waits to be painted";
-    EXPECT_EQ(looks.uploaded(), 2u);
+    EXPECT_TRUE(looks.unpainted("vanishing_ice")) << "a hidden object's look is painted before it shows";
+    EXPECT_EQ(looks.uploaded(), 1u);
+    world.find("S1")->setShown(true);
+    renderer.draw(world);
+    EXPECT_FALSE(looks.unpainted("vanishing_ice"));
 
     // Back to the first scene: the look let go is painted again and draws what it drew before.
     std::vector<uint32_t> before;
