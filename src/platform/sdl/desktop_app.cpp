@@ -154,10 +154,9 @@ std::string DesktopApp::start(const RunOptions& options) {
 #ifndef __EMSCRIPTEN__
     // The window's icon (title bar, task switcher) is the installed one, painted meanwhile.
     icon_ = std::async(std::launch::async, [] { return paintAppIcon(kWindowIconSize).argb(); });
-    // The sound and font libraries (and the dozens they bring) load meanwhile too.
+    // The font library (and the dozens it brings) loads meanwhile too.
     auto libraries = std::async(std::launch::async, [] {
         std::string missing;
-        mixerApi(missing);
         ttfApi(missing);
     });
 #endif
