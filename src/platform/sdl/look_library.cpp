@@ -75,14 +75,6 @@ void LookLibrary::destroy(LookTextures& look) {
     look.top.clear();
 }
 
-void LookLibrary::paintAhead(const std::vector<const std::string*>& names) {
-    // One after the other, on this thread: each painting holds four times its texels while it is
-    // made, and a worker thread's own heap keeps that room long after, so painting side by side
-    // would raise the game's peak memory by more than it saves in time.
-    for (const std::string* n : names)
-        if (unpainted(*n)) looks_.emplace(*n, upload(painting_->paint(*n)));
-}
-
 void LookLibrary::keepOnly(const std::vector<std::string>& names) {
     for (auto it = looks_.begin(); it != looks_.end();) {
         bool kept = std::find(names.begin(), names.end(), it->first) != names.end();
@@ -93,12 +85,10 @@ void LookLibrary::keepOnly(const std::vector<std::string>& names) {
             it = looks_.erase(it);
         }
     }
-    std::vector<const std::string*> todo;
-    for (const std::string& n : names) todo.push_back(&n);
-    paintAhead(todo);
+}
+
+void LookLibrary::releaseFreeHeap() {
 #ifdef __GLIBC__
-    // The paintings (four times their texels) and the released looks leave free room all over the
-    // heap; hand it back rather than keep it as the game's peak.
     malloc_trim(0);
 #endif
 }

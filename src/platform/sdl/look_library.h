@@ -66,7 +66,7 @@ class LookPainting {
 
 class LookLibrary {
   public:
-    /// Looks for `renderer`, painted on first use (or ahead, by `paintAhead` and `keepOnly`).
+    /// Looks for `renderer`, each painted on first use.
     explicit LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> painting = nullptr);
     ~LookLibrary();
     LookLibrary(const LookLibrary&) = delete;
@@ -77,13 +77,14 @@ class LookLibrary {
     const LookTextures& get(const std::string& name, Log* log = nullptr);
     /// True when `name` has a painter and has not been painted yet.
     bool unpainted(const std::string& name) const { return looks_.count(name) == 0 && painting_->has(name); }
-    /// Paints and uploads the named looks not painted yet (a scene's first frame shows many).
-    void paintAhead(const std::vector<const std::string*>& names);
     /// Keeps the named looks and lets every other go (its textures destroyed; drawn again later, it
-    /// is painted again), then paints those of the named not painted yet. A new scene calls it with
-    /// the looks it can show, so a long session holds the current scene's looks, not every scene's.
-    /// References from get() to a look let go are no longer valid.
+    /// is painted again). A new scene calls it with the looks it shows, so a long session holds the
+    /// current scene's looks, not every scene's. References from get() to a look let go are no
+    /// longer valid.
     void keepOnly(const std::vector<std::string>& names);
+    /// Hands the heap's free room back to the system: the paintings (four times their texels) leave
+    /// free room all over it.
+    static void releaseFreeHeap();
     /// Looks uploaded now.
     size_t uploaded() const { return looks_.size(); }
     /// Bytes of texels the uploaded looks hold (the placeholder's excluded).

@@ -102,22 +102,37 @@ void SDLCALL MixerAudioBackend::fill(void* self, Uint8* stream, int len) {
     auto& b = *static_cast<MixerAudioBackend*>(self);
     auto* out = reinterpret_cast<int16_t*>(stream);
     const auto channels = static_cast<size_t>(b.outChannels_);
-    const size_t frames = static_cast<size_t>(len) / sizeof(int16_t) / channels;
-    for (size_t i = 0; i < frames; ++i) {
-        int sum = 0;
+    size_t frames = static_cast<size_t>(len) / sizeof(int16_t) / channels;
+    // Block by block: each voice adds its run of samples, then the sum is clipped and spread.
+    constexpr size_t kBlock = 256;
+    int32_t sum[kBlock];
+    while (frames > 0) {
+        const size_t n = std::min(frames, kBlock);
+        std::fill(sum, sum + n, 0);
         for (Voice& v : b.voices_) {
             if (!v.sound) continue;
-            if (v.at >= v.sound->size()) {
-                if (!v.loop || v.sound->empty()) {
-                    v.sound = nullptr;  // ended: the channel is free
-                    continue;
+            const int volume = b.muted_ ? 0 : v.volume;
+            const std::vector<int16_t>& s = *v.sound;
+            for (size_t i = 0; i < n && v.sound;) {
+                if (v.at >= s.size()) {
+                    if (!v.loop || s.empty()) {
+                        v.sound = nullptr;  // ended: the voice is free
+                        break;
+                    }
+                    v.at = 0;
                 }
-                v.at = 0;
+                size_t run = std::min(n - i, s.size() - v.at);
+                for (size_t k = 0; k < run; ++k) sum[i + k] += s[v.at + k] * volume / kFullVolume;
+                i += run;
+                v.at += run;
             }
-            sum += (*v.sound)[v.at++] * (b.muted_ ? 0 : v.volume) / kFullVolume;
         }
-        auto s = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
-        for (size_t c = 0; c < channels; ++c) out[i * channels + c] = s;
+        for (size_t i = 0; i < n; ++i) {
+            auto x = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
+            for (size_t c = 0; c < channels; ++c) out[i * channels + c] = x;
+        }
+        out += n * channels;
+        frames -= n;
     }
 }
 

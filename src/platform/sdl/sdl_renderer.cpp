@@ -97,13 +97,14 @@ std::vector<std::string> SdlRenderer::sceneLooks(World& world) const {
 void SdlRenderer::draw(World& world) {
     clock_ = world.time().realTime();
     ++frame_;
-    // A new scene keeps the looks it shows and lets the last scene's others go; those it shows (its
-    // animations' other states included) are painted now rather than one by one in the frames where
-    // they first appear.
+    // A new scene keeps the looks it shows and lets the last scene's others go. Those it draws are
+    // painted as it draws them; the rest it shows (its animations' other states) a few each frame
+    // after, before they are needed.
     if (&world != sceneWorld_ || world.scenes().currentPath() != scenePath_) {
         sceneWorld_ = &world;
         scenePath_ = world.scenes().currentPath();
-        looks_.keepOnly(sceneLooks(world));
+        pending_ = sceneLooks(world);
+        looks_.keepOnly(pending_);
         // A look let go may come back at the same address with other texels: bake afresh.
         bakedSig_ = lastSig_ = 0;
     }
@@ -122,9 +123,24 @@ void SdlRenderer::draw(World& world) {
     drawAdOverlay(world);
     SDL_RenderSetClipRect(sdl_, nullptr);
     text_.endFrame();
+    paintPending(world);
     // Forget objects not drawn this frame, so a removed object's serial leaves no entry behind.
     for (auto it = shown_.begin(); it != shown_.end();)
         it = it->second.frame + 1 < frame_ ? shown_.erase(it) : std::next(it);
+}
+
+void SdlRenderer::paintPending(World& world) {
+    if (pending_.empty()) return;
+    // About a quarter of a frame's time at 60 Hz, and at least one look.
+    const Uint64 start = SDL_GetPerformanceCounter(), budget = SDL_GetPerformanceFrequency() / 250;
+    do {
+        looks_.get(pending_.back(), &world.log());
+        pending_.pop_back();
+    } while (!pending_.empty() && SDL_GetPerformanceCounter() - start < budget);
+    if (pending_.empty()) {
+        pending_.shrink_to_fit();
+        LookLibrary::releaseFreeHeap();
+    }
 }
 
 double SdlRenderer::lookAge(uint64_t serial, const std::string& look) {

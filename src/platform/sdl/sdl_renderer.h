@@ -78,6 +78,8 @@ class SdlRenderer : public Renderer {
     /// Every painted look the scene's shown objects can show (sprites and all their animation
     /// states, lines, the interface's pictures), each once.
     std::vector<std::string> sceneLooks(World& world) const;
+    /// Paints some of the scene's looks not drawn yet, for a few milliseconds.
+    void paintPending(World& world);
     void drawWorld(World& world);
     /// Draws the camera's background and the still pictures into bake_; false when the renderer
     /// has no render targets.
@@ -121,6 +123,7 @@ class SdlRenderer : public Renderer {
     // The scene the looks were last chosen for.
     const World* sceneWorld_ = nullptr;
     std::string scenePath_;
+    std::vector<std::string> pending_;  // the scene's looks not painted yet
 };
 
 }  // namespace ef
