@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -73,6 +75,30 @@ void LookLibrary::destroy(LookTextures& look) {
         if (t) SDL_DestroyTexture(t);
     look.frames.clear();
     look.top.clear();
+}
+
+void LookLibrary::paintAhead(const std::vector<const std::string*>& names) {
+    std::vector<const std::string*> todo;
+    for (const std::string* n : names)
+        if (unpainted(*n) && std::none_of(todo.begin(), todo.end(), [&](auto* t) { return *t == *n; }))
+            todo.push_back(n);
+    if (todo.empty()) return;
+    // Two at a time, this thread and one worker: each painting holds four times its texels while it
+    // is made, and every worker's own heap keeps that room after, so more workers would raise the
+    // game's peak memory more than they shorten the wait.
+    std::vector<PackedLook> packed(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size();) packed[i] = painting_->paint(*todo[i]);
+    };
+    std::thread helper;
+    if (todo.size() > 1 && std::thread::hardware_concurrency() > 1) helper = std::thread(work);
+    work();
+    if (helper.joinable()) helper.join();
+    for (size_t i = 0; i < todo.size(); ++i) {
+        looks_.emplace(*todo[i], upload(packed[i]));
+        packed[i] = {};  // uploaded: the texels are the renderer's now
+    }
 }
 
 void LookLibrary::keepOnly(const std::vector<std::string>& names) {

@@ -82,6 +82,9 @@ class LookLibrary {
     /// current scene's looks, not every scene's. References from get() to a look let go are no
     /// longer valid.
     void keepOnly(const std::vector<std::string>& names);
+    /// Paints and uploads the named looks not painted yet, two at a time (a scene's first frame
+    /// draws many).
+    void paintAhead(const std::vector<const std::string*>& names);
     /// Hands the heap's free room back to the system: the paintings (four times their texels) leave
     /// free room all over it.
     static void releaseFreeHeap();

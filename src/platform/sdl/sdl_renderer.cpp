@@ -175,6 +175,13 @@ void SdlRenderer::drawWorld(World& world) {
                                  index, nullptr, l});
         }
     }
+    // Looks drawn for the first time (a scene's first frame draws many) are painted two at a time.
+    paintAhead_.clear();
+    for (const Drawable& d : items) {
+        const std::string& name = d.sprite ? d.sprite->shownLook() : d.line->look;
+        if (looks_.unpainted(name)) paintAhead_.push_back(&name);
+    }
+    if (!paintAhead_.empty()) looks_.paintAhead(paintAhead_);
     // Layer, then order, then depth (farther, higher z, first), then creation.
     std::sort(items.begin(), items.end(), [](const Drawable& a, const Drawable& b) {
         if (a.layer != b.layer) return a.layer < b.layer;

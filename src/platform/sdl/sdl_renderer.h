@@ -124,6 +124,7 @@ class SdlRenderer : public Renderer {
     const World* sceneWorld_ = nullptr;
     std::string scenePath_;
     std::vector<std::string> pending_;  // the scene's looks not painted yet
+    std::vector<const std::string*> paintAhead_;  // kept between frames for its capacity
 };
 
 }  // namespace ef
