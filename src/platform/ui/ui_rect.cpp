@@ -49,6 +49,8 @@ UiRect::~UiRect() {
 
 const UiRect::Cache& UiRect::laidOut() const {
     Cache& c = cache_;
+    if (pass_ != 0 && c.valid && c.checkedInPass == pass_) return c;
+    c.checkedInPass = pass_;
     const GameObject& obj = object();
     const GameObject* parent = obj.parent();
     auto eq = [](Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; };

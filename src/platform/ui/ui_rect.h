@@ -68,6 +68,18 @@ class UiRect final : public Component {
     /// Screen pixels per canvas unit of anchoredPosition (the parent's scale, without the own one).
     Vec2 positionScale() const;
 
+    /// While one lives, nothing changes the rectangles (a pass that only reads them, as the UI's
+    /// frame order does): each is checked once in the pass, not again for every child under it.
+    class ReadOnlyPass {
+      public:
+        ReadOnlyPass() : outer_(pass_) { pass_ = ++passes_; }
+        ~ReadOnlyPass() { pass_ = outer_; }
+        ReadOnlyPass(const ReadOnlyPass&) = delete;
+        ReadOnlyPass& operator=(const ReadOnlyPass&) = delete;
+
+      private:
+        uint64_t outer_;
+    };
     /// Counts the layouts made (a rectangle laid out again counts again); for tests and benchmarks.
     static uint64_t layoutsMade() { return layoutsMade_; }
 
@@ -81,6 +93,7 @@ class UiRect final : public Component {
     };
     struct Cache {
         bool valid = false;
+        uint64_t checkedInPass = 0;
         // What the layout was made from.
         Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, scale;
         const GameObject* parent = nullptr;
@@ -106,6 +119,7 @@ class UiRect final : public Component {
     static inline uint64_t structure_ = 1;
     static inline uint64_t versions_ = 0;
     static inline uint64_t layoutsMade_ = 0;
+    static inline uint64_t pass_ = 0, passes_ = 0;  // the read-only pass running (0: none)
 };
 
 }  // namespace ef
