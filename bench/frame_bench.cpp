@@ -9,7 +9,8 @@
 //                            or 63 more copies of it (pools included) below the level
 //
 // Each iteration times one whole window of 200 frames on a fresh play. Counters: allocs_per_frame
-// (allocations in the timed frames / timed frames), time_per_frame.
+// (allocations in the timed frames / timed frames), layouts_per_frame (UI rectangles laid out, kept
+// layouts not counted: 0 on a steady screen), time_per_frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "platform/core/world.h"
 #include "platform/run/input_script.h"
 #include "platform/scene/scenes.h"
+#include "platform/ui/ui_rect.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -111,6 +113,7 @@ std::unique_ptr<Play> easyLevel1(bool solution, int terrainCopies) {
 template <class Make>
 void timeFrames(benchmark::State& state, Make make, uint64_t first, uint64_t last) {
     long allocations = 0, frames = 0;
+    uint64_t layouts = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Play> play = make();
@@ -121,8 +124,10 @@ void timeFrames(benchmark::State& state, Make make, uint64_t first, uint64_t las
         }
         state.ResumeTiming();
         long before = gAllocations.load(std::memory_order_relaxed);
+        uint64_t layoutsBefore = ef::UiRect::layoutsMade();
         while (play->frame() < last) play->runFrame();
         allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        layouts += ef::UiRect::layoutsMade() - layoutsBefore;
         frames += static_cast<long>(last - first + 1);
         state.PauseTiming();
         play.reset();
@@ -130,6 +135,7 @@ void timeFrames(benchmark::State& state, Make make, uint64_t first, uint64_t las
     }
     if (frames == 0) return;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["layouts_per_frame"] = static_cast<double>(layouts) / static_cast<double>(frames);
     state.counters["time_per_frame"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -258,5 +264,11 @@ BENCHMARK(BM_TagLookup);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runWithRatios(argc, argv, {{"BM_LevelTerrainX16", "BM_LevelTerrainX1"}, {"BM_LevelTerrainX64", "BM_LevelTerrainX1"}});
+    // A frame with a panel up (the pause panel over the level, the options panel over the menu, the
+    // focus moving) against a frame of play: goal <= 1.
+    return runWithRatios(argc, argv,
+                         {{"BM_LevelTerrainX16", "BM_LevelTerrainX1"},
+                          {"BM_LevelTerrainX64", "BM_LevelTerrainX1"},
+                          {"BM_Screen/pause", "BM_LevelFrameMoving"},
+                          {"BM_Screen/options", "BM_LevelFrameMoving"}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A console reporter that also prints, after all runs, the ratio of two benchmarks' times per
-// iteration: "ratio BM_A / BM_B = 1.07" (with --benchmark_repetitions, of the medians), and of two
+// iteration with both times: "ratio BM_A / BM_B = 1.07 (535 / 500 ns ...)" (with
+// --benchmark_repetitions, of the medians), and of two
 // added costs: "ratio (BM_A - BM_B) / (BM_C - BM_D) = 1.5", what one thing adds on each side. Lines
 // whose benchmarks were filtered out are left out.
 
@@ -38,7 +39,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (auto& [top, bottom] : pairs_) {
             double t = time(top), b = time(bottom);
             if (t <= 0 || b <= 0) continue;
-            std::printf("ratio %s / %s = %.2f (CPU time per iteration%s)\n", top.c_str(), bottom.c_str(), t / b,
+            std::printf("ratio %s / %s = %.2f (%.4g / %.4g ns CPU time per iteration%s)\n", top.c_str(),
+                        bottom.c_str(), t / b, t, b,
                         median_.count(top) && median_.count(bottom) ? ", medians of the repetitions" : "");
         }
         for (auto& [a, b, c, d] : added_) {

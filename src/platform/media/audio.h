@@ -115,7 +115,7 @@ class Audio {
 
     /// The device backend (sources play through it).
     AudioBackend& backend() { return *backend_; }
-    /// Replaces the backend (the desktop game's SDL_mixer one); the world keeps ownership. The mute
+    /// Replaces the backend (the desktop game's SDL audio one); the world keeps ownership. The mute
     /// carries over. Voices of the old backend are forgotten.
     void setBackend(std::unique_ptr<AudioBackend> b);
 

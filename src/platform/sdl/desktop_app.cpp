@@ -148,19 +148,15 @@ std::string DesktopApp::start(const RunOptions& options) {
         };
     }
 
-    // The looks paint ahead on a few worker threads while the window, the world and the scene come
-    // up; the first frame paints any they have not reached.
+    // Looks are painted when a scene that shows them loads (or when first drawn), not ahead of need:
+    // painting every look would hold textures the level never shows.
     auto painting = std::make_shared<LookPainting>();
-#ifdef __EMSCRIPTEN__
-    painting->start(0);  // no threads in a page: each look is painted where it is first drawn
-#else
-    painting->start(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+#ifndef __EMSCRIPTEN__
     // The window's icon (title bar, task switcher) is the installed one, painted meanwhile.
     icon_ = std::async(std::launch::async, [] { return paintAppIcon(kWindowIconSize).argb(); });
-    // The sound and font libraries (and the dozens they bring) load meanwhile too.
+    // The font library (and the dozens it brings) loads meanwhile too.
     auto libraries = std::async(std::launch::async, [] {
         std::string missing;
-        mixerApi(missing);
         ttfApi(missing);
     });
 #endif

@@ -1,10 +1,14 @@
 #include "platform/sdl/look_library.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <atomic>
 #include <cstdio>
 #include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/core/image_download.h"
 #include "platform/core/log.h"
@@ -49,35 +53,10 @@ PackedLook pack(LookSpec&& spec) {
 
 }  // namespace
 
-LookPainting::LookPainting() {
-    for (auto& [name, painter] : allLookPainters()) {
-        auto& e = entries_[name];
-        e = std::make_unique<Entry>();
-        e->paint = std::move(painter);
-        order_.push_back(e.get());
-    }
-}
+LookPainting::LookPainting() : painters_(allLookPainters()) {}
 
-LookPainting::~LookPainting() {
-    stop_ = true;
-    for (auto& t : workers_) t.join();
-}
-
-void LookPainting::paint(Entry& e) {
-    std::call_once(e.once, [&] { e.packed = pack(e.paint()); });
-}
-
-void LookPainting::start(unsigned workers) {
-    for (unsigned w = 0; w < workers; ++w)
-        workers_.emplace_back([this] {
-            for (size_t i; !stop_ && (i = next_++) < order_.size();) paint(*order_[i]);
-        });
-}
-
-PackedLook LookPainting::take(const std::string& name) {
-    Entry& e = *entries_.at(name);
-    paint(e);
-    return std::move(e.packed);
+PackedLook LookPainting::paint(const std::string& name) const {
+    return pack(painters_.at(name)());
 }
 
 LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> painting)
@@ -88,8 +67,22 @@ LookLibrary::LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> p
 }
 
 LookLibrary::~LookLibrary() {
-    for (SDL_Texture* t : owned_) SDL_DestroyTexture(t);
-    for (SDL_Texture* t : pictureTextures_) SDL_DestroyTexture(t);
+    for (auto& [name, look] : looks_) destroy(look);
+    destroy(placeholder_);
+}
+
+void LookLibrary::destroy(LookTextures& look) {
+    if (look.borrowed) {
+        look.frames.clear();
+        look.top.clear();
+        return;
+    }
+    for (SDL_Texture* t : look.frames)
+        if (t) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : look.top)
+        if (t) SDL_DestroyTexture(t);
+    look.frames.clear();
+    look.top.clear();
 }
 
 void LookLibrary::paintAhead(const std::vector<const std::string*>& names) {
@@ -97,18 +90,52 @@ void LookLibrary::paintAhead(const std::vector<const std::string*>& names) {
     for (const std::string* n : names)
         if (unpainted(*n) && std::none_of(todo.begin(), todo.end(), [&](auto* t) { return *t == *n; }))
             todo.push_back(n);
-    if (todo.size() < 2) return;  // one look is painted where it is drawn
+    if (todo.empty()) return;
+    // Two at a time, this thread and one worker: each painting holds four times its texels while it
+    // is made, and every worker's own heap keeps that room after, so more workers would raise the
+    // game's peak memory more than they shorten the wait.
     std::vector<PackedLook> packed(todo.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next++) < todo.size();) packed[i] = painting_->take(*todo[i]);
+        for (size_t i; (i = next++) < todo.size();) packed[i] = painting_->paint(*todo[i]);
     };
-    size_t workers = std::min<size_t>(todo.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < workers; ++i) threads.emplace_back(work);
+    std::thread helper;
+    if (todo.size() > 1 && std::thread::hardware_concurrency() > 1) helper = std::thread(work);
     work();
-    for (auto& t : threads) t.join();
-    for (size_t i = 0; i < todo.size(); ++i) looks_.emplace(*todo[i], upload(packed[i]));
+    if (helper.joinable()) helper.join();
+    for (size_t i = 0; i < todo.size(); ++i) {
+        looks_.emplace(*todo[i], upload(packed[i]));
+        packed[i] = {};  // uploaded: the texels are the renderer's now
+    }
+}
+
+void LookLibrary::keepOnly(const std::vector<std::string>& names) {
+    for (auto it = looks_.begin(); it != looks_.end();) {
+        bool kept = std::find(names.begin(), names.end(), it->first) != names.end();
+        if (kept) {
+            ++it;
+        } else {
+            destroy(it->second);
+            if (it->first.rfind("picture:", 0) == 0)
+                pictureNames_.erase(std::remove(pictureNames_.begin(), pictureNames_.end(), it->first),
+                                    pictureNames_.end());
+            it = looks_.erase(it);
+        }
+    }
+}
+
+void LookLibrary::releaseFreeHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+size_t LookLibrary::texelBytes() const {
+    size_t bytes = 0;
+    for (auto& [name, look] : looks_)
+        bytes += 4 * (look.frames.size() * size_t(look.width) * size_t(look.height) +
+                      look.top.size() * size_t(look.topWidth) * size_t(look.topHeight));
+    return bytes;
 }
 
 bool LookLibrary::has(const std::string& name) const {
@@ -120,7 +147,7 @@ const LookTextures& LookLibrary::get(const std::string& name, Log* log) {
     if (it != looks_.end()) return it->second;
     if (painting_->has(name)) {
         // Painted and uploaded once; the painted images are not kept.
-        return looks_.emplace(name, upload(painting_->take(name))).first->second;
+        return looks_.emplace(name, upload(painting_->paint(name))).first->second;
     }
     if (pictureLooks_ && name.rfind("picture:", 0) == 0)
         if (const PictureLook* picture = pictureLooks_->find(name)) {
@@ -175,7 +202,7 @@ LookTextures LookLibrary::uploadPicture(const std::string& name, const PictureLo
             else
                 std::fprintf(stderr, "%s\n", line.c_str());
         }
-        return placeholder_;
+        return borrowedPlaceholder();
     }
     PackedLook::Picture cut{look.width, look.height, {}};
     cut.argb.resize(static_cast<size_t>(look.width) * static_cast<size_t>(look.height));
@@ -185,12 +212,8 @@ LookTextures LookLibrary::uploadPicture(const std::string& name, const PictureLo
     LookTextures out;
     out.opaque = true;
     out.padded = true;
-    size_t owned = owned_.size();
     SDL_Texture* t = texture(cut, out.opaque);
-    // Level pictures go when their level's files change; the painted looks stay for good.
-    owned_.resize(owned);
-    if (!t) return placeholder_;
-    pictureTextures_.push_back(t);
+    if (!t) return borrowedPlaceholder();
     out.frames.push_back(t);
     out.width = look.width;
     out.height = look.height;
@@ -199,13 +222,22 @@ LookTextures LookLibrary::uploadPicture(const std::string& name, const PictureLo
 
 bool LookLibrary::dropPictures() {
     if (pictureNames_.empty()) return false;
-    for (const std::string& n : pictureNames_) looks_.erase(n);
-    for (SDL_Texture* t : pictureTextures_) SDL_DestroyTexture(t);
+    for (const std::string& n : pictureNames_) {
+        auto it = looks_.find(n);
+        if (it == looks_.end()) continue;
+        destroy(it->second);
+        looks_.erase(it);
+    }
     pictureNames_.clear();
-    pictureTextures_.clear();
     for (auto it = warned_.begin(); it != warned_.end();)
         it = it->rfind("picture:", 0) == 0 ? warned_.erase(it) : std::next(it);
     return true;
+}
+
+LookTextures LookLibrary::borrowedPlaceholder() const {
+    LookTextures out = placeholder_;
+    out.borrowed = true;
+    return out;
 }
 
 void LookLibrary::endFrame() {
@@ -221,7 +253,6 @@ SDL_Texture* LookLibrary::texture(const PackedLook::Picture& picture, bool& opaq
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, picture.argb.data(), picture.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    owned_.push_back(t);
     return t;
 }
 

@@ -3,13 +3,10 @@
 // placeholder and one log line. Each look is painted and uploaded the first time it is asked for, so
 // start-up and a level pay only for the looks they show.
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +34,8 @@ struct LookTextures {
     bool opaque = false;
     /// Stretched a little past its rectangle, so neighbouring tiles of a picture show no seam.
     bool padded = false;
+    /// The textures are the placeholder's (a picture that could not be shown): not destroyed with it.
+    bool borrowed = false;
     /// The frame shown `seconds` after the look started.
     SDL_Texture* frameAt(double seconds) const;
     /// The frame at a fraction 0..1 of the whole sequence (animation states spread it over their length).
@@ -56,42 +55,24 @@ struct PackedLook {
     int slice = 0;
     bool additive = false;
 };
-/// Every look's painter, painted on demand or ahead of need on worker threads (`start`): whoever
-/// asks for a look first, a worker or the game thread, paints it; the other waits for that painting.
-/// Painting makes no SDL call.
+/// Every look's painter. Painting makes no SDL call; a look may be painted again after it was let go.
 class LookPainting {
   public:
     LookPainting();
-    /// Stops the workers after the look each is painting.
-    ~LookPainting();
     LookPainting(const LookPainting&) = delete;
     LookPainting& operator=(const LookPainting&) = delete;
 
-    /// Starts `workers` threads painting every look in turn.
-    void start(unsigned workers);
-    bool has(const std::string& name) const { return entries_.count(name) > 0; }
-    /// The look painted and packed (painted now unless a worker did it); once per name.
-    PackedLook take(const std::string& name);
+    bool has(const std::string& name) const { return painters_.count(name) > 0; }
+    /// The look painted and packed; `name` must have a painter (has()).
+    PackedLook paint(const std::string& name) const;
 
   private:
-    struct Entry {
-        std::function<LookSpec()> paint;
-        std::once_flag once;
-        PackedLook packed;
-    };
-    static void paint(Entry& e);
-
-    std::unordered_map<std::string, std::unique_ptr<Entry>> entries_;  // fixed once built
-    std::vector<Entry*> order_;
-    std::atomic<size_t> next_{0};
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> workers_;
+    LookPainters painters_;
 };
 
 class LookLibrary {
   public:
-    /// Looks for `renderer`, painted on first use or taken from `painting` when its workers got there
-    /// first.
+    /// Looks for `renderer`, each painted on first use.
     explicit LookLibrary(SDL_Renderer* renderer, std::shared_ptr<LookPainting> painting = nullptr);
     ~LookLibrary();
     LookLibrary(const LookLibrary&) = delete;
@@ -102,11 +83,21 @@ class LookLibrary {
     const LookTextures& get(const std::string& name, Log* log = nullptr);
     /// True when `name` has a painter and has not been painted yet.
     bool unpainted(const std::string& name) const { return looks_.count(name) == 0 && painting_->has(name); }
-    /// Paints the named looks not painted yet side by side on worker threads (the painting is plain
-    /// arithmetic on images of our own), then uploads them here. A scene's first frame shows many.
+    /// Keeps the named looks and lets every other go (its textures destroyed; drawn again later, it
+    /// is painted again). A new scene calls it with the looks it shows, so a long session holds the
+    /// current scene's looks, not every scene's. References from get() to a look let go are no
+    /// longer valid.
+    void keepOnly(const std::vector<std::string>& names);
+    /// Paints and uploads the named looks not painted yet, two at a time (a scene's first frame
+    /// draws many).
     void paintAhead(const std::vector<const std::string*>& names);
-    /// Looks uploaded so far.
+    /// Hands the heap's free room back to the system: the paintings (four times their texels) leave
+    /// free room all over it.
+    static void releaseFreeHeap();
+    /// Looks uploaded now.
     size_t uploaded() const { return looks_.size(); }
+    /// Bytes of texels the uploaded looks hold (the placeholder's excluded).
+    size_t texelBytes() const;
 
     /// Where names of level pictures ("picture:...") are looked up; nullptr for none.
     void setPictureLooks(const PictureLooks* looks) { pictureLooks_ = looks; }
@@ -121,16 +112,17 @@ class LookLibrary {
     LookTextures upload(const PackedLook& look);
     /// Uploads a picture; clears `opaque` when any texel is not fully opaque.
     SDL_Texture* texture(const PackedLook::Picture& picture, bool& opaque);
+    static void destroy(LookTextures& look);
+    /// The placeholder's textures, marked as borrowed, for a picture that cannot be shown.
+    LookTextures borrowedPlaceholder() const;
 
     SDL_Renderer* renderer_;
-    std::vector<SDL_Texture*> owned_;
     std::shared_ptr<LookPainting> painting_;
     std::unordered_map<std::string, LookTextures> looks_;
     LookTextures placeholder_;
     std::set<std::string> warned_;
     const PictureLooks* pictureLooks_ = nullptr;
     std::vector<std::string> pictureNames_;
-    std::vector<SDL_Texture*> pictureTextures_;
     std::string decodedFile_;
     Picture decoded_;
     std::string decodeError_;

@@ -1,6 +1,10 @@
 #pragma once
-// Sound through SDL2_mixer: the game's synthesized sounds as chunks, one mixer channel per voice.
+// Sound through an SDL audio device: the game's synthesized sounds mixed by the device's callback,
+// up to 32 voices at once. Every sound is mono, so each is kept once, mono, and spread over the
+// device's channels as it is mixed.
 
+#include <array>
+#include <cstdint>
 #include <future>
 #include <map>
 #include <memory>
@@ -9,20 +13,19 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "platform/media/audio.h"
 
 namespace ef {
 
-struct MixerApi;
-
 class MixerAudioBackend : public AudioBackend {
   public:
-    /// Opens the audio device and synthesizes every sound; nullptr and `warning` filled when there
-    /// is no device (the game then runs silently).
+    /// Opens the audio device; nullptr and `warning` filled when there is no device (the game then
+    /// runs silently). The system's sound libraries print nothing unless `libraryMayPrint`.
     static std::unique_ptr<MixerAudioBackend> open(std::string& warning, bool libraryMayPrint = false);
     ~MixerAudioBackend() override;
+    MixerAudioBackend(const MixerAudioBackend&) = delete;
+    MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
 
     int play(const std::string& clip, float volume, float pitch, bool loop) override;
     void stop(int voice) override;
@@ -32,24 +35,34 @@ class MixerAudioBackend : public AudioBackend {
     void setVolume(int voice, float volume) override;
 
   private:
-    explicit MixerAudioBackend(const MixerApi& mix) : mix_(mix) {}
-    /// The clip at a pitch (resampled once per pitch step and kept), or nullptr.
-    Mix_Chunk* chunk(const std::string& clip, float pitch);
-    Mix_Chunk* makeChunk(const std::vector<float>& mono);
+    MixerAudioBackend() = default;
+    /// The clip's samples at a pitch (resampled once per pitch step and kept), or nullptr.
+    const std::vector<int16_t>* sound(const std::string& clip, float pitch);
+    static void SDLCALL fill(void* self, Uint8* stream, int len);
 
-    const MixerApi& mix_;
-    static constexpr int kChannels = 32;
+    static constexpr int kVoices = 32;
+    static constexpr int kFullVolume = 128;
+    SDL_AudioDeviceID device_ = 0;
+    bool startedAudio_ = false;
     int rate_ = 44100;
-    Uint16 format_ = AUDIO_S16SYS;
     int outChannels_ = 2;
-    /// Synthesized on worker threads from open(); each is waited for when first played.
-    std::map<std::string, std::shared_future<std::vector<float>>> samples_;
-    std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
-    std::vector<int> voiceOnChannel_ = std::vector<int>(kChannels, 0);
-    std::vector<int> volumeOnChannel_ = std::vector<int>(kChannels, MIX_MAX_VOLUME);
+    /// Mono 16-bit samples per sound: the music is synthesized on a worker thread from open() (it
+    /// plays as soon as a scene starts), the short sounds when first played (a millisecond each).
+    std::map<std::string, std::shared_future<std::vector<int16_t>>> samples_;
+    /// Sounds at another pitch than their own, by clip and pitch step.
+    std::map<std::pair<std::string, int>, std::vector<int16_t>> pitched_;
+    struct Voice {
+        const std::vector<int16_t>* sound = nullptr;  // nullptr: free
+        size_t at = 0;
+        bool loop = false;
+        int volume = kFullVolume;
+        int id = 0;
+    };
+    // Shared with the device's callback: changed only while the device is locked.
+    std::array<Voice, kVoices> voices_{};
+    bool muted_ = false;
     std::set<std::string> warned_;
     int nextVoice_ = 1;
-    bool muted_ = false;
 };
 
 }  // namespace ef

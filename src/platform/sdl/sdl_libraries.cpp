@@ -10,11 +10,6 @@ std::atomic<bool> imageOpened{false};
 
 }  // namespace
 
-const MixerApi* mixerApi(std::string& error) {
-    static const LoadedApi<MixerApi> loaded = EF_LOAD_API(MixerApi, "libSDL2_mixer-2.0.so.0", EF_MIXER_FUNCTIONS);
-    return loaded.get(error);
-}
-
 const TtfApi* ttfApi(std::string& error) {
     static const LoadedApi<TtfApi> loaded = EF_LOAD_API(TtfApi, "libSDL2_ttf-2.0.so.0", EF_TTF_FUNCTIONS);
     return loaded.get(error);

@@ -1,11 +1,10 @@
 #pragma once
-// SDL's companion libraries, each opened when first needed: the mixer when a window opens its sound,
-// the font library when a window first draws text, the picture library when a picture is decoded or
-// written. A headless run opens none of them.
+// SDL's companion libraries, each opened when first needed: the font library when a window first
+// draws text, the picture library when a picture is decoded or written. A headless run opens none of
+// them. (Sound needs none: the game mixes its own voices on an SDL audio device.)
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <string>
@@ -13,18 +12,6 @@
 #include "platform/core/shared_library.h"
 
 namespace ef {
-
-#define EF_MIXER_FUNCTIONS(X) \
-    X(Mix_OpenAudio)          \
-    X(Mix_QuerySpec)          \
-    X(Mix_AllocateChannels)   \
-    X(Mix_QuickLoad_RAW)      \
-    X(Mix_FreeChunk)          \
-    X(Mix_PlayChannel)        \
-    X(Mix_HaltChannel)        \
-    X(Mix_Playing)            \
-    X(Mix_Volume)             \
-    X(Mix_CloseAudio)
 
 #define EF_TTF_FUNCTIONS(X)       \
     X(TTF_WasInit)                \
@@ -41,9 +28,6 @@ namespace ef {
     X(IMG_SavePNG)            \
     X(IMG_Quit)
 
-struct MixerApi {
-    EF_MIXER_FUNCTIONS(EF_API_POINTER)
-};
 struct TtfApi {
     EF_TTF_FUNCTIONS(EF_API_POINTER)
 };
@@ -53,7 +37,6 @@ struct ImageApi {
 
 /// Each library's functions, opened on the first call (thread-safe); nullptr when it is not
 /// installed, with `error` naming the library. (The libraries' own error texts are SDL_GetError's.)
-const MixerApi* mixerApi(std::string& error);
 const TtfApi* ttfApi(std::string& error);
 const ImageApi* imageApi(std::string& error);
 /// Whether imageApi() has opened the picture library (so there is something to shut down).

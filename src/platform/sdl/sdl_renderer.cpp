@@ -11,6 +11,9 @@
 #include "platform/media/camera.h"
 #include "platform/media/line_renderer.h"
 #include "platform/media/sprite.h"
+#include "platform/core/world.h"
+#include "platform/scene/scenes.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace ef {
 
@@ -53,9 +56,61 @@ void SdlRenderer::targetSize(int& w, int& h) const {
         SDL_GetRendererOutputSize(sdl_, &w, &h);
 }
 
+std::vector<std::string> SdlRenderer::sceneLooks(World& world) const {
+    std::vector<std::string> out;
+    auto add = [&](const std::string& name) {
+        if (!name.empty() && looks_.has(name)) out.push_back(name);
+    };
+    // A button shows its picture's pressed and disabled variants where they are painted.
+    auto addButton = [&](const std::string& picture) {
+        add(picture);
+        add(picture + "_pressed");
+        add(picture + "_disabled");
+    };
+    for (GameObject* obj : world.objects()) {
+        // What is hidden at the start (closed panels, later stages) is painted when first drawn.
+        if (!obj->shown()) continue;
+        const bool button = obj->get<Button>() != nullptr;
+        bool background = false;
+        for (auto& c : obj->components()) {
+            const Component* p = c.get();
+            if (auto* s = dynamic_cast<const Sprite*>(p)) {
+                add(s->look);
+            } else if (auto* a = dynamic_cast<const Animator*>(p)) {
+                for (const AnimState& st : a->controller.states) add(st.look);
+            } else if (auto* l = dynamic_cast<const LineRenderer*>(p)) {
+                add(l->look);
+            } else if (auto* panel = dynamic_cast<const Panel*>(p)) {
+                button ? addButton(panel->picture) : add(panel->picture);
+                background = true;
+            } else if (auto* image = dynamic_cast<const Image*>(p)) {
+                button ? addButton(image->picture) : add(image->picture);
+                background = true;
+            } else if (dynamic_cast<const Slider*>(p)) {
+                for (const char* n : {"slider_track", "slider_fill", "slider_knob"}) add(n);
+            }
+        }
+        if (button && !background) addButton("button_ui");
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 void SdlRenderer::draw(World& world) {
     clock_ = world.time().realTime();
     ++frame_;
+    // A new scene keeps the looks it shows and lets the last scene's others go. Those it draws are
+    // painted as it draws them; the rest it shows (its animations' other states) a few each frame
+    // after, before they are needed.
+    if (&world != sceneWorld_ || world.scenes().currentPath() != scenePath_) {
+        sceneWorld_ = &world;
+        scenePath_ = world.scenes().currentPath();
+        pending_ = sceneLooks(world);
+        looks_.keepOnly(pending_);
+        // A look let go may come back at the same address with other texels: bake afresh.
+        bakedSig_ = lastSig_ = 0;
+    }
     const PictureLooks& pictures = world.services().pictureLooks();
     looks_.setPictureLooks(&pictures);
     if (pictures.generation() != pictureGeneration_) {
@@ -80,9 +135,24 @@ void SdlRenderer::draw(World& world) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     text_.endFrame();
     looks_.endFrame();
+    paintPending(world);
     // Forget objects not drawn this frame, so a removed object's serial leaves no entry behind.
     for (auto it = shown_.begin(); it != shown_.end();)
         it = it->second.frame + 1 < frame_ ? shown_.erase(it) : std::next(it);
+}
+
+void SdlRenderer::paintPending(World& world) {
+    if (pending_.empty()) return;
+    // About a quarter of a frame's time at 60 Hz, and at least one look.
+    const Uint64 start = SDL_GetPerformanceCounter(), budget = SDL_GetPerformanceFrequency() / 250;
+    do {
+        looks_.get(pending_.back(), &world.log());
+        pending_.pop_back();
+    } while (!pending_.empty() && SDL_GetPerformanceCounter() - start < budget);
+    if (pending_.empty()) {
+        pending_.shrink_to_fit();
+        LookLibrary::releaseFreeHeap();
+    }
 }
 
 double SdlRenderer::lookAge(uint64_t serial, const std::string& look) {
@@ -117,7 +187,7 @@ void SdlRenderer::drawWorld(World& world) {
                                  index, nullptr, l});
         }
     }
-    // Looks shown for the first time (a scene's first frame shows many) are painted side by side.
+    // Looks drawn for the first time (a scene's first frame draws many) are painted two at a time.
     paintAhead_.clear();
     for (const Drawable& d : items) {
         const std::string& name = d.sprite ? d.sprite->shownLook() : d.line->look;

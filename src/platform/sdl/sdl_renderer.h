@@ -41,7 +41,7 @@ struct LookPlacement {
 
 class SdlRenderer : public Renderer {
   public:
-    /// Opens the font; looks are painted as they are first drawn, or ahead by `painting`'s workers.
+    /// Opens the font; looks are painted when a scene that shows them starts, or when first drawn.
     /// `sdl` must outlive this renderer.
     explicit SdlRenderer(SDL_Renderer* sdl, const std::string& fontPath = EF_FONT_PATH,
                          std::shared_ptr<LookPainting> painting = nullptr);
@@ -75,6 +75,11 @@ class SdlRenderer : public Renderer {
     double clock() const { return clock_; }
 
   private:
+    /// Every painted look the scene's shown objects can show (sprites and all their animation
+    /// states, lines, the interface's pictures), each once.
+    std::vector<std::string> sceneLooks(World& world) const;
+    /// Paints some of the scene's looks not drawn yet, for a few milliseconds.
+    void paintPending(World& world);
     void drawWorld(World& world);
     /// Draws the camera's background and the still pictures into bake_; false when the renderer
     /// has no render targets.
@@ -88,7 +93,6 @@ class SdlRenderer : public Renderer {
 
     SDL_Renderer* sdl_;
     LookLibrary looks_;
-    std::vector<const std::string*> paintAhead_;  // kept between frames for its capacity
     TextCache text_;
     Letterbox box_;
     double clock_ = 0;
@@ -117,6 +121,11 @@ class SdlRenderer : public Renderer {
         uint64_t version = 0;
     };
     std::unordered_map<std::string, RuntimeTexture> runtime_;
+    // The scene the looks were last chosen for.
+    const World* sceneWorld_ = nullptr;
+    std::string scenePath_;
+    std::vector<std::string> pending_;  // the scene's looks not painted yet
+    std::vector<const std::string*> paintAhead_;  // kept between frames for its capacity
 };
 
 }  // namespace ef

@@ -167,6 +167,7 @@ bool Ui::reachableThisFrame(const GameObject& obj) const {
 void Ui::takeFrameOrder() {
     drawOrderInto(order_);
     info_.resize(order_.size());
+    UiRect::ReadOnlyPass pass;
     for (size_t i = 0; i < order_.size(); ++i) {
         GameObject* o = order_[i];
         OrderInfo e;

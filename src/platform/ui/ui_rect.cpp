@@ -31,69 +31,112 @@ void UiRect::describe(ClassBuilder<UiRect>& c) {
     c.field("sizeDelta", &UiRect::sizeDelta);
 }
 
-// A rectangle in its parent's canvas units (y up, own scale applied), the map from those units to
-// the screen (screen.x = ox + psx * x, screen.y = oy - psy * y) and the object's own scale.
-struct UiRect::Layout {
-    float x0, y0, w, h;
-    float ox, oy, psx, psy;
-    float ssx, ssy;
-};
+Canvas::Canvas() {
+    ++UiRect::structure_;
+}
 
-struct UiRect::Frame {
-    float w, h;  // parent rectangle, canvas units, y up, lower-left corner at 0
-    float ox, oy, sx, sy;
-};
+Canvas::~Canvas() {
+    ++UiRect::structure_;
+}
 
-// The rectangle the children of `parent` are laid out in, with its map to the screen. Each rectangle
-// up the chain is laid out once, so a deep panel costs its depth, not twice that per level.
-UiRect::Frame UiRect::parentFrame(const GameObject* parent) {
-    for (const GameObject* p = parent; p; p = p->parent()) {
-        if (const UiRect* r = p->get<UiRect>()) {
-            // Children live in the parent's own unscaled rectangle; its scale applies to them.
-            Layout l = r->layout();
-            Rect s = screenOf(l);
-            Vec2 k{l.psx * l.ssx, l.psy * l.ssy};
-            float w = k.x != 0 ? s.w / k.x : 0, h = k.y != 0 ? s.h / k.y : 0;
-            return {w, h, s.x, s.y + s.h, k.x, k.y};
+UiRect::UiRect() {
+    ++structure_;
+}
+
+UiRect::~UiRect() {
+    ++structure_;
+}
+
+const UiRect::Cache& UiRect::laidOut() const {
+    Cache& c = cache_;
+    if (pass_ != 0 && c.valid && c.checkedInPass == pass_) return c;
+    c.checkedInPass = pass_;
+    const GameObject& obj = object();
+    const GameObject* parent = obj.parent();
+    auto eq = [](Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; };
+    bool changed = !c.valid;
+
+    // The source of the frame: looked up again when a rectangle or canvas came or went, when the
+    // parent changed, or, where objects without either stand between, when one of those may have
+    // been moved under another parent (the transform's version tells).
+    if (c.structure != structure_ || c.parent != parent ||
+        (!c.direct && c.transformVersion != obj.transformVersion())) {
+        const UiRect* rect = nullptr;
+        const Canvas* canvas = nullptr;
+        bool direct = parent == nullptr;  // a root is laid out on the reference screen
+        for (const GameObject* p = parent; p; p = p->parent()) {
+            if ((rect = p->get<UiRect>()) || (canvas = p->get<Canvas>())) {
+                direct = p == parent;
+                break;
+            }
         }
-        if (const Canvas* c = p->get<Canvas>()) {
-            Vec2 ref = c->referenceResolution;
-            float sx = ref.x != 0 ? kRefWidth / ref.x : 1, sy = ref.y != 0 ? kRefHeight / ref.y : 1;
-            return {ref.x, ref.y, 0, kRefHeight, sx, sy};
-        }
+        changed = changed || rect != c.parentRect || canvas != c.canvas;
+        c.parentRect = rect;
+        c.canvas = canvas;
+        c.direct = direct;
+        c.structure = structure_;
+        c.parent = parent;
+        c.transformVersion = obj.transformVersion();
     }
-    return {kRefWidth, kRefHeight, 0, kRefHeight, 1, 1};
-}
 
-Rect UiRect::screenOf(const Layout& l) {
-    return {l.ox + l.psx * l.x0, l.oy - l.psy * (l.y0 + l.h), l.psx * l.w, l.psy * l.h};
-}
+    // The frame, from the top down: a parent lays itself out again first when it changed, and its
+    // new version tells this one.
+    Frame f{kRefWidth, kRefHeight, 0, kRefHeight, 1, 1};
+    if (c.parentRect) {
+        const Cache& pc = c.parentRect->laidOut();
+        changed = changed || pc.version != c.parentVersion;
+        c.parentVersion = pc.version;
+        f = pc.children;
+    } else if (c.canvas) {
+        Vec2 ref = c.canvas->referenceResolution;
+        changed = changed || !eq(ref, c.canvasResolution);
+        c.canvasResolution = ref;
+        float sx = ref.x != 0 ? kRefWidth / ref.x : 1, sy = ref.y != 0 ? kRefHeight / ref.y : 1;
+        f = {ref.x, ref.y, 0, kRefHeight, sx, sy};
+    }
 
-UiRect::Layout UiRect::layout() const {
-    Frame f = parentFrame(object().parent());
+    Vec3 s = obj.localScale();
+    changed = changed || !eq(anchorMin, c.anchorMin) || !eq(anchorMax, c.anchorMax) || !eq(pivot, c.pivot) ||
+              !eq(anchoredPosition, c.anchoredPosition) || !eq(sizeDelta, c.sizeDelta) || !eq({s.x, s.y}, c.scale);
+    if (!changed) return c;
+    c.anchorMin = anchorMin;
+    c.anchorMax = anchorMax;
+    c.pivot = pivot;
+    c.anchoredPosition = anchoredPosition;
+    c.sizeDelta = sizeDelta;
+    c.scale = {s.x, s.y};
+
+    // The rectangle in the parent's canvas units (y up, own scale applied).
     float ax0 = anchorMin.x * f.w, ax1 = anchorMax.x * f.w;
     float ay0 = anchorMin.y * f.h, ay1 = anchorMax.y * f.h;
     float w = ax1 - ax0 + sizeDelta.x, h = ay1 - ay0 + sizeDelta.y;
     float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
     float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
     // Local scale about the pivot: the rectangle and everything under it.
-    Vec3 s = object().localScale();
-    return {
-        px - w * pivot.x * s.x, py - h * pivot.y * s.y, w * s.x, h * s.y, f.ox, f.oy, f.sx, f.sy, s.x, s.y};
+    float x0 = px - w * pivot.x * s.x, y0 = py - h * pivot.y * s.y, sw = w * s.x, sh = h * s.y;
+    c.screen = {f.ox + f.sx * x0, f.oy - f.sy * (y0 + sh), f.sx * sw, f.sy * sh};
+    c.screenScale = {f.sx * s.x, f.sy * s.y};
+    c.positionScale = {f.sx, f.sy};
+    // Children live in the own unscaled rectangle; the own scale applies to them.
+    Vec2 k = c.screenScale;
+    c.children = {k.x != 0 ? c.screen.w / k.x : 0, k.y != 0 ? c.screen.h / k.y : 0, c.screen.x,
+                  c.screen.y + c.screen.h, k.x, k.y};
+    c.version = ++versions_;
+    c.valid = true;
+    ++layoutsMade_;
+    return c;
 }
 
 Rect UiRect::screenRect() const {
-    return screenOf(layout());
+    return laidOut().screen;
 }
 
 Vec2 UiRect::screenScale() const {
-    Layout l = layout();
-    return {l.psx * l.ssx, l.psy * l.ssy};
+    return laidOut().screenScale;
 }
 
 Vec2 UiRect::positionScale() const {
-    Layout l = layout();
-    return {l.psx, l.psy};
+    return laidOut().positionScale;
 }
 
 }  // namespace ef

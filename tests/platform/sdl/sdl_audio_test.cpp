@@ -1,4 +1,4 @@
-// The synthesized sounds and the SDL_mixer backend on the dummy audio driver.
+// The synthesized sounds and the SDL audio backend on the dummy audio driver.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/sdl/mixer_backend.h"
 #include "platform/sdl/sound_synth.h"
@@ -51,6 +52,30 @@ TEST(SdlAudio, MixerVoicesPlayStopAndMute) {
     mixer->stopAll();
     EXPECT_FALSE(mixer->playing(jump));
     EXPECT_FALSE(mixer->playing(12345));
+}
+
+// The dummy device plays in real time: a short sound ends by itself and frees its voice, a looping
+// one goes on; with every voice taken, one more is refused.
+TEST(SdlAudio, VoicesEndByThemselvesUnlessLoopingAndAreLimited) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string warning;
+    auto mixer = ef::MixerAudioBackend::open(warning);
+    if (!mixer) GTEST_SKIP() << warning;
+    int click = mixer->play("click", 1, 1, false);  // 40 ms
+    int jump = mixer->play("jump", 1, 1, true);     // 200 ms, looping
+    ASSERT_GT(click, 0);
+    ASSERT_GT(jump, 0);
+    for (int waited = 0; mixer->playing(click) && waited < 3000; waited += 10) SDL_Delay(10);
+    EXPECT_FALSE(mixer->playing(click)) << "the click is still sounding after 3 s";
+    SDL_Delay(300);
+    EXPECT_TRUE(mixer->playing(jump));
+
+    std::vector<int> voices;
+    for (int i = 0; i < 40; ++i) voices.push_back(mixer->play("pop", 1, 1, true));
+    EXPECT_EQ(std::count_if(voices.begin(), voices.end(), [](int v) { return v > 0; }), 31);
+    EXPECT_EQ(voices.back(), 0);
+    mixer->stop(jump);
+    EXPECT_GT(mixer->play("pop", 1, 1, false), 0) << "a stopped voice's place is free again";
 }
 
 }  // namespace

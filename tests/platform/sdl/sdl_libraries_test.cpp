@@ -13,7 +13,6 @@ namespace {
 
 TEST(SdlLibraries, EachOpensWithEveryFunctionTheGameCalls) {
     std::string error;
-    EXPECT_NE(ef::mixerApi(error), nullptr) << error;
     EXPECT_NE(ef::ttfApi(error), nullptr) << error;
     const ef::ImageApi* img = ef::imageApi(error);
     ASSERT_NE(img, nullptr) << error;

@@ -154,6 +154,65 @@ TEST(UiRect, CanvasReferenceResolutionScalesToTheScreen) {
     EXPECT_EQ(r.screenRect(), (ef::Rect{540, 310, 200, 100}));
 }
 
+// A laid-out rectangle is kept until something it depends on changes: each change below, made after
+// the layout was kept, gives the rectangle a fresh layout gives (the same change made before any
+// layout), and asking again without a change lays nothing out.
+struct RectTree {
+    ef::World world;
+    ef::GameObject& canvas = world.createObject("Canvas");
+    ef::GameObject& box = world.createObject("Box", &canvas);
+    ef::GameObject& other = world.createObject("Other", &canvas);
+    ef::GameObject& mid = world.createObject("Mid", &box);  // no rectangle of its own
+    ef::GameObject& leaf = world.createObject("Leaf", &mid);
+    RectTree() {
+        canvas.add<ef::Canvas>();
+        auto& b = box.add<ef::UiRect>();
+        b.anchorMin = b.anchorMax = b.pivot = {0, 1};
+        b.anchoredPosition = {100, -100};
+        b.sizeDelta = {400, 200};
+        auto& o = other.add<ef::UiRect>();
+        o.anchoredPosition = {200, 50};
+        o.sizeDelta = {300, 300};
+        auto& l = leaf.add<ef::UiRect>();
+        l.anchorMin = {0, 0};
+        l.anchorMax = {1, 0.5f};
+        l.sizeDelta = {-20, 10};
+    }
+    ef::UiRect& rect(ef::GameObject& o) { return *o.get<ef::UiRect>(); }
+};
+
+TEST(UiRect, AKeptLayoutFollowsEveryChangeAboveIt) {
+    const std::pair<const char*, std::function<void(RectTree&)>> changes[] = {
+        {"parent moved", [](RectTree& t) { t.rect(t.box).anchoredPosition.x += 30; }},
+        {"parent resized", [](RectTree& t) { t.rect(t.box).sizeDelta = {300, 260}; }},
+        {"parent's anchors", [](RectTree& t) { t.rect(t.box).anchorMin = t.rect(t.box).anchorMax = {0.5f, 0.5f}; }},
+        {"parent's pivot", [](RectTree& t) { t.rect(t.box).pivot = {1, 0}; }},
+        {"parent scaled", [](RectTree& t) { t.box.setLocalScale({2, 1.5f, 1}); }},
+        {"own anchors", [](RectTree& t) { t.rect(t.leaf).anchorMax = {1, 1}; }},
+        {"own size", [](RectTree& t) { t.rect(t.leaf).sizeDelta = {-40, -40}; }},
+        {"own scale", [](RectTree& t) { t.leaf.setLocalScale({0.5f, 0.5f, 1}); }},
+        {"canvas resolution", [](RectTree& t) { t.canvas.get<ef::Canvas>()->referenceResolution = {640, 360}; }},
+        {"moved under another rectangle", [](RectTree& t) { t.leaf.setParent(&t.other, false); }},
+        {"the object between moved", [](RectTree& t) { t.mid.setParent(&t.other, false); }},
+        {"the object between gains a rectangle", [](RectTree& t) { t.mid.add<ef::UiRect>().sizeDelta = {50, 50}; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        RectTree kept;
+        ef::Rect before = kept.rect(kept.leaf).screenRect();
+        uint64_t made = ef::UiRect::layoutsMade();
+        EXPECT_EQ(kept.rect(kept.leaf).screenRect(), before);
+        EXPECT_EQ(ef::UiRect::layoutsMade(), made) << "laid out again without a change";
+        change(kept);
+        RectTree fresh;
+        change(fresh);
+        ef::Rect want = fresh.rect(fresh.leaf).screenRect();
+        EXPECT_NE(want, before) << "the change should move the rectangle";
+        EXPECT_EQ(kept.rect(kept.leaf).screenRect(), want);
+        EXPECT_EQ(kept.rect(kept.leaf).screenScale(), fresh.rect(fresh.leaf).screenScale());
+    }
+}
+
 // One pointer's events, frame by frame.
 struct Step {
     enum Kind { Down, Move, Up } kind;
