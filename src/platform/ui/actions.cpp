@@ -113,14 +113,23 @@ int Actions::padHolder(int action, GamepadButton b) const {
     return -1;
 }
 
+namespace {
+
+// Puts `v` into one slot; the same key or button in another slot of the action moves rather than
+// showing twice.
+template <class T>
+void place(std::array<std::optional<T>, Actions::kSlots>& slots, int slot, T v) {
+    for (auto& other : slots)
+        if (other == v) other.reset();
+    slots[static_cast<size_t>(slot)] = v;
+}
+
+}  // namespace
+
 int Actions::bindKey(int action, int slot, Key k) {
     if (action < 0 || action >= size() || slot < 0 || slot >= kSlots) return kReserved;
     if (int holder = keyHolder(action, k); holder != -1) return holder;
-    auto& keys = actions_[static_cast<size_t>(action)].bound.keys;
-    // The key moves within the action rather than showing twice.
-    for (auto& other : keys)
-        if (other == k) other.reset();
-    keys[static_cast<size_t>(slot)] = k;
+    place(actions_[static_cast<size_t>(action)].bound.keys, slot, k);
     ++generation_;
     return -1;
 }
@@ -128,10 +137,7 @@ int Actions::bindKey(int action, int slot, Key k) {
 int Actions::bindPad(int action, int slot, GamepadButton b) {
     if (action < 0 || action >= size() || slot < 0 || slot >= kSlots) return kReserved;
     if (int holder = padHolder(action, b); holder != -1) return holder;
-    auto& pads = actions_[static_cast<size_t>(action)].bound.pads;
-    for (auto& other : pads)
-        if (other == b) other.reset();
-    pads[static_cast<size_t>(slot)] = b;
+    place(actions_[static_cast<size_t>(action)].bound.pads, slot, b);
     ++generation_;
     return -1;
 }
