@@ -110,6 +110,10 @@ void SDLCALL MixerAudioBackend::fill(void* self, Uint8* stream, int len) {
         const size_t n = std::min(frames, kBlock);
         std::fill(sum, sum + n, 0);
         for (Voice& v : b.voices_) {
+            if (v.waiting && v.waiting->wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                v.sound = &v.waiting->get();
+                v.waiting = nullptr;
+            }
             if (!v.sound) continue;
             const int volume = b.muted_ ? 0 : v.volume;
             const std::vector<int16_t>& s = *v.sound;
@@ -168,14 +172,24 @@ int volumeOf(float volume) {
 }
 }  // namespace
 
+const std::shared_future<std::vector<int16_t>>* MixerAudioBackend::stillMaking(const std::string& clip,
+                                                                              float pitch) const {
+    auto src = samples_.find(clip);
+    if (src == samples_.end() || std::lround(pitch * 20) != 20) return nullptr;
+    return src->second.wait_for(std::chrono::seconds(0)) == std::future_status::timeout ? &src->second : nullptr;
+}
+
 int MixerAudioBackend::play(const std::string& clip, float volume, float pitch, bool loop) {
-    const std::vector<int16_t>* s = sound(clip, pitch);
-    if (!s) return 0;
+    // A sound still being made (the music, when a scene starts at once) takes its voice now and
+    // sounds once made; anything else is made here if need be (a short sound in a millisecond).
+    const auto* waiting = stillMaking(clip, pitch);
+    const std::vector<int16_t>* s = waiting ? nullptr : sound(clip, pitch);
+    if (!s && !waiting) return 0;
     SDL_LockAudioDevice(device_);
     int id = 0;
     for (Voice& v : voices_) {
-        if (v.sound) continue;
-        v = {s, 0, loop, volumeOf(volume), nextVoice_};
+        if (v.sound || v.waiting) continue;
+        v = {s, waiting, 0, loop, volumeOf(volume), nextVoice_};
         id = nextVoice_++;
         break;
     }
@@ -186,20 +200,20 @@ int MixerAudioBackend::play(const std::string& clip, float volume, float pitch, 
 void MixerAudioBackend::stop(int voice) {
     SDL_LockAudioDevice(device_);
     for (Voice& v : voices_)
-        if (v.sound && v.id == voice) v.sound = nullptr;
+        if ((v.sound || v.waiting) && v.id == voice) v.sound = nullptr, v.waiting = nullptr;
     SDL_UnlockAudioDevice(device_);
 }
 
 void MixerAudioBackend::stopAll() {
     SDL_LockAudioDevice(device_);
-    for (Voice& v : voices_) v.sound = nullptr;
+    for (Voice& v : voices_) v.sound = nullptr, v.waiting = nullptr;
     SDL_UnlockAudioDevice(device_);
 }
 
 bool MixerAudioBackend::playing(int voice) const {
     SDL_LockAudioDevice(device_);
     bool on = false;
-    for (const Voice& v : voices_) on = on || (v.sound && v.id == voice);
+    for (const Voice& v : voices_) on = on || ((v.sound || v.waiting) && v.id == voice);
     SDL_UnlockAudioDevice(device_);
     return on;
 }
@@ -207,7 +221,7 @@ bool MixerAudioBackend::playing(int voice) const {
 void MixerAudioBackend::setVolume(int voice, float volume) {
     SDL_LockAudioDevice(device_);
     for (Voice& v : voices_)
-        if (v.sound && v.id == voice) v.volume = volumeOf(volume);
+        if ((v.sound || v.waiting) && v.id == voice) v.volume = volumeOf(volume);
     SDL_UnlockAudioDevice(device_);
 }
 

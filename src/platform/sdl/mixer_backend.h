@@ -38,6 +38,8 @@ class MixerAudioBackend : public AudioBackend {
     MixerAudioBackend() = default;
     /// The clip's samples at a pitch (resampled once per pitch step and kept), or nullptr.
     const std::vector<int16_t>* sound(const std::string& clip, float pitch);
+    /// The clip's samples still being made on a worker, when it is to play at its own pitch; or nullptr.
+    const std::shared_future<std::vector<int16_t>>* stillMaking(const std::string& clip, float pitch) const;
     static void SDLCALL fill(void* self, Uint8* stream, int len);
 
     static constexpr int kVoices = 32;
@@ -52,7 +54,10 @@ class MixerAudioBackend : public AudioBackend {
     /// Sounds at another pitch than their own, by clip and pitch step.
     std::map<std::pair<std::string, int>, std::vector<int16_t>> pitched_;
     struct Voice {
-        const std::vector<int16_t>* sound = nullptr;  // nullptr: free
+        const std::vector<int16_t>* sound = nullptr;  // nullptr and nothing waited for: free
+        /// A sound still being synthesized (the music at start-up): the voice is taken and silent
+        /// until the callback finds it made, so the first frame does not wait for it.
+        const std::shared_future<std::vector<int16_t>>* waiting = nullptr;
         size_t at = 0;
         bool loop = false;
         int volume = kFullVolume;
