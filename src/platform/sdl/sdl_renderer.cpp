@@ -102,8 +102,10 @@ void SdlRenderer::draw(World& world) {
     ++frame_;
     // A new scene keeps the looks it shows and lets the last scene's others go. Those it draws are
     // painted as it draws them; the rest it shows (its animations' other states) a few each frame
-    // after, before they are needed.
+    // from the next, before they are needed.
+    bool newScene = false;
     if (&world != sceneWorld_ || world.scenes().currentPath() != scenePath_) {
+        newScene = true;
         sceneWorld_ = &world;
         scenePath_ = world.scenes().currentPath();
         pending_ = sceneLooks(world);
@@ -135,7 +137,8 @@ void SdlRenderer::draw(World& world) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     text_.endFrame();
     looks_.endFrame();
-    paintPending(world);
+    // A scene's first frame paints what it draws and no more: the rest waits until it is shown.
+    if (!newScene) paintPending(world);
     // Forget objects not drawn this frame, so a removed object's serial leaves no entry behind.
     for (auto it = shown_.begin(); it != shown_.end();)
         it = it->second.frame + 1 < frame_ ? shown_.erase(it) : std::next(it);
