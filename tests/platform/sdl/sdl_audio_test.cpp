@@ -38,11 +38,18 @@ TEST(SdlAudio, MixerVoicesPlayStopAndMute) {
     std::string warning;
     auto mixer = ef::MixerAudioBackend::open(warning);
     if (!mixer) GTEST_SKIP() << warning;
+    // Asked for at once after opening, the music is most likely still being made: each request still
+    // holds a voice of its own until stopped.
     int music = mixer->play("music", 0.5f, 1, true);
+    int again = mixer->play("music", 0.5f, 1, true);
     int pop = mixer->play("pop", 1, 1.5f, false);
     EXPECT_GT(music, 0);
-    EXPECT_GT(pop, music);
+    EXPECT_GT(again, music);
+    EXPECT_GT(pop, again);
     EXPECT_TRUE(mixer->playing(music));
+    EXPECT_TRUE(mixer->playing(again));
+    mixer->stop(again);
+    EXPECT_FALSE(mixer->playing(again));
     EXPECT_EQ(mixer->play("nonesuch", 1, 1, false), 0);
     mixer->setMuted(true);
     EXPECT_TRUE(mixer->playing(music));  // muted, not stopped
