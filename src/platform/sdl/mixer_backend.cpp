@@ -200,13 +200,19 @@ int MixerAudioBackend::play(const std::string& clip, float volume, float pitch, 
 void MixerAudioBackend::stop(int voice) {
     SDL_LockAudioDevice(device_);
     for (Voice& v : voices_)
-        if ((v.sound || v.waiting) && v.id == voice) v.sound = nullptr, v.waiting = nullptr;
+        if ((v.sound || v.waiting) && v.id == voice) {
+            v.sound = nullptr;
+            v.waiting = nullptr;
+        }
     SDL_UnlockAudioDevice(device_);
 }
 
 void MixerAudioBackend::stopAll() {
     SDL_LockAudioDevice(device_);
-    for (Voice& v : voices_) v.sound = nullptr, v.waiting = nullptr;
+    for (Voice& v : voices_) {
+        v.sound = nullptr;
+        v.waiting = nullptr;
+    }
     SDL_UnlockAudioDevice(device_);
 }
 
