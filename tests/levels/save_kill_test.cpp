@@ -1,5 +1,6 @@
 // Crash safety of the saved progress: a headless run that wins easy level 1 is killed with SIGKILL
-// at moments spread around its save (near frame 1385; the run stops 40 frames later); every time, the
+// at moments spread around its save (near frame 1385; the run goes on 4,600 frames after it, so kills
+// land after the save too, even when a loaded machine moves the save's moment); every time, the
 // settings file must parse and hold either the values from before the win or those after it, never a
 // torn, empty or lost file.
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ class SaveKill : public ::testing::Test {
             if (e.path().filename().string().rfind("settings.json.tmp", 0) == 0) fs::remove(e.path());
         std::ofstream(settings_, std::ios::trunc) << content;
         std::vector<std::string> args = {EF_BINARY, "--headless", "--assets", EF_SOURCE_DIR "/assets",
-                                         "--build", "2", "--frames", "1425", "--input",
+                                         "--build", "2", "--frames", "6000", "--input",
                                          EF_TEST_DATA "/levels/easy_01.txt", "--ads", "instant",
                                          "--settings", settings_};
         return testenv::spawnQuiet(std::move(args));
