@@ -16,26 +16,14 @@
 #include <cstring>
 #include <vector>
 
+#include "fresh_process.h"
+
 namespace {
 
 constexpr int kW = 1280, kH = 720, kWarmFrames = 60;
 
-double clockSeconds(clockid_t id) {
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-long peakKb() {
-    long kb = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-        std::fclose(f);
-    }
-    return kb;
-}
+using bench::clockSeconds;
+using bench::peakKb;
 
 int window(int frames) {
     // The game's filtering: pictures drawn larger or smaller are linearly filtered.

@@ -11,16 +11,33 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace bench {
 
-inline double monotonic() {
+inline double clockSeconds(clockid_t id) {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(id, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+inline double monotonic() {
+    return clockSeconds(CLOCK_MONOTONIC);
+}
+
+/// This process's peak resident memory so far (VmHWM), in KiB; -1 when it cannot be read.
+inline long peakKb() {
+    long kb = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
+        std::fclose(f);
+    }
+    return kb;
 }
 
 struct ChildRun {

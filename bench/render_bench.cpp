@@ -34,22 +34,8 @@ constexpr int kFrames = 420;  // the first 60 warm up; the solution is running t
 constexpr int kWarmFrames = 60;
 constexpr int kLevelBuild = 2;
 
-double clockSeconds(clockid_t id) {
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-long peakKb() {
-    long kb = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-        std::fclose(f);
-    }
-    return kb;
-}
+using bench::clockSeconds;
+using bench::peakKb;
 
 // The game's window loop with its settings at `settings`; prints the line bare_sdl --window prints.
 int gameChild(int frames, const std::string& settings) {
