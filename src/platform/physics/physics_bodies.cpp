@@ -31,14 +31,6 @@ void insertBySerial(std::vector<Collider*>& v, Collider* c) {
 
 }  // namespace
 
-ColliderNode& Physics::Impl::nodeOf(const Collider& c) {
-    return *c.node_;
-}
-
-uint32_t Physics::Impl::epochOf(const Collider& c) {
-    return c.epoch_;
-}
-
 // --- Joining and leaving -----------------------------------------------------------------------
 
 void Physics::Impl::addBody(RigidBody& rb) {
@@ -309,6 +301,7 @@ void Physics::Impl::buildParts(Collider& c) {
                 b2AABB box;
                 part.shape->ComputeAABB(&box, xf, k);
                 part.proxies.push_back(triggerTree.CreateProxy(box, &part.tags[k]));
+                ++triggerTreeVersion;
             }
         } else {
             part.tags.assign(1, {&c, part32, 0});
@@ -336,7 +329,10 @@ void Physics::Impl::clearParts(Collider& c) {
     ColliderNode& cn = nodeOf(c);
     for (auto& part : cn.parts) {
         if (part.fixture) cn.host->body->DestroyFixture(part.fixture);
-        for (int32 p : part.proxies) triggerTree.DestroyProxy(p);
+        for (int32 p : part.proxies) {
+            triggerTree.DestroyProxy(p);
+            ++triggerTreeVersion;
+        }
     }
     cn.parts.clear();
 }

@@ -77,18 +77,55 @@ class TriggerQuery {
     const Probe& probe_;
 };
 
+
+// How much larger than a solid shape's box the box is that its trigger candidates are found with:
+// a shape moving less than this keeps them.
+constexpr float kCandidateMargin = 0.5f;
+
+/// Collects what the trigger tree holds in a box, up to the candidates' capacity.
+class CandidateQuery {
+  public:
+    explicit CandidateQuery(detail::TriggerCandidates& out) : out_(out) {}
+    bool QueryCallback(int32 proxy) {
+        if (out_.count == detail::TriggerCandidates::kCapacity) {
+            out_.count = -1;
+            return false;
+        }
+        out_.proxies[out_.count++] = proxy;
+        return true;
+    }
+
+  private:
+    detail::TriggerCandidates& out_;
+};
+
+/// A solid shape's box against the trigger tree: from the shape's kept candidates where it has them.
+void queryTriggers(Physics::Impl& im, detail::ShapePart& part, const Probe& probe) {
+    TriggerQuery triggers(im, probe);
+    if (part.shape->GetChildCount() != 1) {
+        im.triggerTree.Query(&triggers, probe.box);
+        return;
+    }
+    detail::TriggerCandidates& cand = part.candidates;
+    if (cand.treeVersion != im.triggerTreeVersion || !cand.reach.Contains(probe.box)) {
+        b2Vec2 margin(kCandidateMargin, kCandidateMargin);
+        cand.reach = {probe.box.lowerBound - margin, probe.box.upperBound + margin};
+        cand.treeVersion = im.triggerTreeVersion;
+        cand.count = 0;
+        CandidateQuery collect(cand);
+        im.triggerTree.Query(&collect, cand.reach);
+    }
+    if (cand.count < 0) {
+        im.triggerTree.Query(&triggers, probe.box);
+        return;
+    }
+    // The test the tree makes at its leaves, so the same proxies are reported as a walk would.
+    for (int i = 0; i < cand.count; ++i)
+        if (b2TestOverlap(im.triggerTree.GetFatAABB(cand.proxies[i]), probe.box))
+            triggers.QueryCallback(cand.proxies[i]);
+}
+
 }  // namespace
-
-bool Physics::Impl::moved(const Collider& c) const {
-    return nodeOf(c).movedStep == stepIndex;
-}
-
-void Physics::Impl::markMoved(Collider& c) {
-    detail::ColliderNode& cn = nodeOf(c);
-    if (cn.movedStep == stepIndex) return;
-    cn.movedStep = stepIndex;
-    movedColliders.push_back(&c);
-}
 
 namespace {
 template <class V>
@@ -123,7 +160,7 @@ void Physics::Impl::moveProxies(Collider& c) {
         for (size_t k = 0; k < part.proxies.size(); ++k) {
             b2AABB box;
             part.shape->ComputeAABB(&box, xf, static_cast<int32>(k));
-            triggerTree.MoveProxy(part.proxies[k], box, b2Vec2_zero);
+            if (triggerTree.MoveProxy(part.proxies[k], box, b2Vec2_zero)) ++triggerTreeVersion;
         }
 }
 
@@ -179,11 +216,12 @@ void Physics::Impl::updateTriggers() {
                     part.shape->ComputeAABB(&probe.box, xf, k);
                     SolidQuery solids(*this, probe);
                     b2.QueryAABB(&solids, probe.box);
+                    TriggerQuery triggers(*this, probe);
+                    triggerTree.Query(&triggers, probe.box);
                 } else {
                     probe.box = part.fixture->GetAABB(k);
+                    queryTriggers(*this, part, probe);
                 }
-                TriggerQuery triggers(*this, probe);
-                triggerTree.Query(&triggers, probe.box);
             }
         }
     }
