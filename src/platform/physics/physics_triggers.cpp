@@ -5,6 +5,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/shape_overlap.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -40,8 +41,8 @@ class SolidQuery : public b2QueryCallback {
         const b2Transform& xf = f->GetBody()->GetTransform();
         for (int k = 0; k < f->GetShape()->GetChildCount(); ++k) {
             if (!b2TestOverlap(f->GetAABB(k), probe_.box)) continue;
-            if (b2TestOverlap(probe_.shape, probe_.child, f->GetShape(), k, transformOf(*probe_.collider),
-                              xf)) {
+            if (detail::shapesOverlap(*probe_.shape, probe_.child, *f->GetShape(), k,
+                                      transformOf(*probe_.collider), xf)) {
                 im_.confirm(*probe_.collider, other);
                 break;
             }
@@ -66,8 +67,8 @@ class TriggerQuery {
         if (!probe_.collider->isTrigger && im_.moved(other)) return true;
         if (im_.confirmed(detail::pairKey(*probe_.collider, other))) return true;
         const b2Shape* shape = Physics::Impl::nodeOf(other).parts[tag.part].shape.get();
-        if (b2TestOverlap(probe_.shape, probe_.child, shape, tag.child, transformOf(*probe_.collider),
-                          transformOf(other)))
+        if (detail::shapesOverlap(*probe_.shape, probe_.child, *shape, tag.child, transformOf(*probe_.collider),
+                                  transformOf(other)))
             im_.confirm(*probe_.collider, other);
         return true;
     }
