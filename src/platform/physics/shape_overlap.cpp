@@ -30,11 +30,11 @@ Answer circles(const b2CircleShape& a, const b2Transform& xfA, const b2CircleSha
     return byDistance(d, a.m_radius + b.m_radius);
 }
 
-float segmentDistance(b2Vec2 p, b2Vec2 v1, b2Vec2 v2) {
+float segmentDistanceSquared(b2Vec2 p, b2Vec2 v1, b2Vec2 v2) {
     b2Vec2 e = v2 - v1;
     float len2 = b2Dot(e, e);
     float t = len2 > 0 ? std::clamp(b2Dot(p - v1, e) / len2, 0.0f, 1.0f) : 0.0f;
-    return b2Distance(p, v1 + t * e);
+    return b2DistanceSquared(p, v1 + t * e);
 }
 
 Answer polygonCircle(const b2PolygonShape& poly, const b2Transform& xfP, const b2CircleShape& circle,
@@ -49,10 +49,10 @@ Answer polygonCircle(const b2PolygonShape& poly, const b2Transform& xfP, const b
     // The centre well inside the core: distance 0.
     if (separation < -kBand) return Answer::Overlap;
     if (separation <= 0) return Answer::Unsure;
-    float d = b2_maxFloat;
+    float d2 = b2_maxFloat;
     for (int i = 0; i < poly.m_count; ++i)
-        d = std::min(d, segmentDistance(c, poly.m_vertices[i], poly.m_vertices[i + 1 < poly.m_count ? i + 1 : 0]));
-    return byDistance(d, radii);
+        d2 = std::min(d2, segmentDistanceSquared(c, poly.m_vertices[i], poly.m_vertices[i + 1 < poly.m_count ? i + 1 : 0]));
+    return byDistance(std::sqrt(d2), radii);
 }
 
 /// The largest separation of b's vertices from a face of a, b's vertices given in a's frame.
