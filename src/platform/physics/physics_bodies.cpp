@@ -293,8 +293,9 @@ void Physics::Impl::buildParts(Collider& c) {
     for (size_t i = 0; i < cn.parts.size(); ++i) {
         detail::ShapePart& part = cn.parts[i];
         int part32 = static_cast<int>(i);
+        part.children = part.shape->GetChildCount();
         if (c.isTrigger) {
-            int children = part.shape->GetChildCount();
+            int children = part.children;
             part.tags.resize(children);
             for (int k = 0; k < children; ++k) {
                 part.tags[k] = {&c, part32, k};

@@ -46,6 +46,7 @@ struct TriggerCandidates {
 /// One Box2D shape of a collider, in the host body's frame.
 struct ShapePart {
     std::unique_ptr<b2Shape> shape;
+    int children = 0;              // shape->GetChildCount(), asked often
     b2Fixture* fixture = nullptr;  // solid colliders
     std::vector<PartTag> tags;     // [0] for the fixture; one per child for trigger proxies
     std::vector<int32> proxies;    // trigger colliders: a tree proxy per child
@@ -254,11 +255,13 @@ struct Physics::Impl : b2ContactListener {
         cn.movedStep = stepIndex;
         movedColliders.push_back(&c);
     }
-    void confirm(Collider& x, Collider& y);
+    /// Marks the overlap of x and y as seen in this step; `known` is their pair from findTriggerPair.
+    void confirm(Collider& x, Collider& y, detail::TriggerPair* known);
     /// Moves parked pairs back into the walk: those of moved colliders, and those that gained a handler.
     void wakeRestingPairs();
     void park(const detail::TriggerPair& p);
-    bool confirmed(uint64_t key) const;
+    /// The walked trigger pair of `key`, or nullptr.
+    detail::TriggerPair* findTriggerPair(uint64_t key);
     /// The one-way decision of a pair, or nullptr when none was made.
     bool* passingOf(uint64_t key);
     void forgetPassing(uint64_t key);

@@ -36,14 +36,15 @@ class SolidQuery : public b2QueryCallback {
     SolidQuery(Physics::Impl& im, const Probe& probe) : im_(im), probe_(probe) {}
     bool ReportFixture(b2Fixture* f) override {
         Collider& other = *reinterpret_cast<detail::PartTag*>(f->GetUserData().pointer)->collider;
-        if (sameHost(*probe_.collider, other) || im_.confirmed(detail::pairKey(*probe_.collider, other)))
-            return true;
+        if (sameHost(*probe_.collider, other)) return true;
+        detail::TriggerPair* known = im_.findTriggerPair(detail::pairKey(*probe_.collider, other));
+        if (known && known->stamp == im_.stepIndex) return true;
         const b2Transform& xf = f->GetBody()->GetTransform();
         for (int k = 0; k < f->GetShape()->GetChildCount(); ++k) {
             if (!b2TestOverlap(f->GetAABB(k), probe_.box)) continue;
             if (detail::shapesOverlap(*probe_.shape, probe_.child, *f->GetShape(), k,
                                       transformOf(*probe_.collider), xf)) {
-                im_.confirm(*probe_.collider, other);
+                im_.confirm(*probe_.collider, other, known);
                 break;
             }
         }
@@ -65,11 +66,12 @@ class TriggerQuery {
         if (&other == probe_.collider || sameHost(*probe_.collider, other)) return true;
         // A solid probe leaves moved triggers alone: they test themselves.
         if (!probe_.collider->isTrigger && im_.moved(other)) return true;
-        if (im_.confirmed(detail::pairKey(*probe_.collider, other))) return true;
+        detail::TriggerPair* known = im_.findTriggerPair(detail::pairKey(*probe_.collider, other));
+        if (known && known->stamp == im_.stepIndex) return true;
         const b2Shape* shape = Physics::Impl::nodeOf(other).parts[tag.part].shape.get();
         if (detail::shapesOverlap(*probe_.shape, probe_.child, *shape, tag.child, transformOf(*probe_.collider),
                                   transformOf(other)))
-            im_.confirm(*probe_.collider, other);
+            im_.confirm(*probe_.collider, other, known);
         return true;
     }
 
@@ -103,7 +105,7 @@ class CandidateQuery {
 /// A solid shape's box against the trigger tree: from the shape's kept candidates where it has them.
 void queryTriggers(Physics::Impl& im, detail::ShapePart& part, const Probe& probe) {
     TriggerQuery triggers(im, probe);
-    if (part.shape->GetChildCount() != 1) {
+    if (part.children != 1) {
         im.triggerTree.Query(&triggers, probe.box);
         return;
     }
@@ -136,23 +138,24 @@ auto findPair(V& pairs, uint64_t key) {
 }
 }  // namespace
 
-bool Physics::Impl::confirmed(uint64_t key) const {
+detail::TriggerPair* Physics::Impl::findTriggerPair(uint64_t key) {
     auto it = findPair(triggerPairs, key);
-    return it != triggerPairs.end() && it->key == key && it->stamp == stepIndex;
+    return it != triggerPairs.end() && it->key == key ? &*it : nullptr;
 }
 
-void Physics::Impl::confirm(Collider& x, Collider& y) {
-    uint64_t key = detail::pairKey(x, y);
-    auto it = findPair(triggerPairs, key);
-    if (it == triggerPairs.end() || it->key != key) {
-        bool xFirst = x.serial() < y.serial();
-        detail::TriggerPair p;
-        p.key = key;
-        p.a = xFirst ? &x : &y;
-        p.b = xFirst ? &y : &x;
-        it = triggerPairs.insert(it, p);
+void Physics::Impl::confirm(Collider& x, Collider& y, detail::TriggerPair* known) {
+    if (known) {
+        known->stamp = stepIndex;
+        return;
     }
-    it->stamp = stepIndex;
+    uint64_t key = detail::pairKey(x, y);
+    bool xFirst = x.serial() < y.serial();
+    detail::TriggerPair p;
+    p.key = key;
+    p.a = xFirst ? &x : &y;
+    p.b = xFirst ? &y : &x;
+    p.stamp = stepIndex;
+    triggerPairs.insert(findPair(triggerPairs, key), p);
 }
 
 void Physics::Impl::moveProxies(Collider& c) {
@@ -211,7 +214,7 @@ void Physics::Impl::updateTriggers() {
         Collider& c = *movedColliders[i];
         const b2Transform& xf = transformOf(c);
         for (auto& part : nodeOf(c).parts) {
-            for (int k = 0; k < part.shape->GetChildCount(); ++k) {
+            for (int k = 0; k < part.children; ++k) {
                 Probe probe{&c, part.shape.get(), k, {}};
                 if (c.isTrigger) {
                     part.shape->ComputeAABB(&probe.box, xf, k);
