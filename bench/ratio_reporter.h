@@ -23,12 +23,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
+            // Kept in seconds: benchmarks of a pair may report in different units.
+            double seconds = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            unit_[r.run_name.str()] = r.time_unit;
             if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
                 auto& [sum, n] = cpu_[r.run_name.str()];
-                sum += r.GetAdjustedCPUTime();
+                sum += seconds;
                 ++n;
             } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                median_[r.run_name.str()] = r.GetAdjustedCPUTime();
+                median_[r.run_name.str()] = seconds;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -39,22 +42,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (auto& [top, bottom] : pairs_) {
             double t = time(top), b = time(bottom);
             if (t <= 0 || b <= 0) continue;
-            std::printf("ratio %s / %s = %.2f (%.4g / %.4g ns CPU time per iteration%s)\n", top.c_str(),
-                        bottom.c_str(), t / b, t, b,
+            benchmark::TimeUnit u = unit_.at(top);
+            double m = benchmark::GetTimeUnitMultiplier(u);
+            std::printf("ratio %s / %s = %.2f (%.4g / %.4g %s CPU time per iteration%s)\n", top.c_str(),
+                        bottom.c_str(), t / b, t * m, b * m, benchmark::GetTimeUnitString(u),
                         median_.count(top) && median_.count(bottom) ? ", medians of the repetitions" : "");
         }
         for (auto& [a, b, c, d] : added_) {
             double ta = time(a), tb = time(b), tc = time(c), td = time(d);
             if (ta <= 0 || tb <= 0 || tc <= 0 || td <= 0 || tc <= td) continue;
-            std::printf("ratio (%s - %s) / (%s - %s) = %.2f (added CPU time per iteration: %.4g / %.4g)\n",
-                        a.c_str(), b.c_str(), c.c_str(), d.c_str(), (ta - tb) / (tc - td), (ta - tb),
-                        (tc - td));
+            benchmark::TimeUnit u = unit_.at(a);
+            double m = benchmark::GetTimeUnitMultiplier(u);
+            std::printf("ratio (%s - %s) / (%s - %s) = %.2f (added CPU time per iteration: %.4g / %.4g %s)\n",
+                        a.c_str(), b.c_str(), c.c_str(), d.c_str(), (ta - tb) / (tc - td), (ta - tb) * m,
+                        (tc - td) * m, benchmark::GetTimeUnitString(u));
         }
         std::fflush(stdout);
     }
 
   private:
-    // The median of the repetitions when there were some, else the mean of the runs.
+    // In seconds: the median of the repetitions when there were some, else the mean of the runs.
     double time(const std::string& name) const {
         if (auto m = median_.find(name); m != median_.end()) return m->second;
         auto c = cpu_.find(name);
@@ -65,6 +72,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::vector<Added> added_;
     std::map<std::string, std::pair<double, int>> cpu_;  // summed over repetitions
     std::map<std::string, double> median_;
+    std::map<std::string, benchmark::TimeUnit> unit_;
 };
 
 /// main() for a benchmark program that reports ratios.

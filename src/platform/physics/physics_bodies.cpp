@@ -31,14 +31,6 @@ void insertBySerial(std::vector<Collider*>& v, Collider* c) {
 
 }  // namespace
 
-ColliderNode& Physics::Impl::nodeOf(const Collider& c) {
-    return *c.node_;
-}
-
-uint32_t Physics::Impl::epochOf(const Collider& c) {
-    return c.epoch_;
-}
-
 // --- Joining and leaving -----------------------------------------------------------------------
 
 void Physics::Impl::addBody(RigidBody& rb) {
@@ -301,14 +293,16 @@ void Physics::Impl::buildParts(Collider& c) {
     for (size_t i = 0; i < cn.parts.size(); ++i) {
         detail::ShapePart& part = cn.parts[i];
         int part32 = static_cast<int>(i);
+        part.children = part.shape->GetChildCount();
         if (c.isTrigger) {
-            int children = part.shape->GetChildCount();
+            int children = part.children;
             part.tags.resize(children);
             for (int k = 0; k < children; ++k) {
                 part.tags[k] = {&c, part32, k};
                 b2AABB box;
                 part.shape->ComputeAABB(&box, xf, k);
                 part.proxies.push_back(triggerTree.CreateProxy(box, &part.tags[k]));
+                ++triggerTreeVersion;
             }
         } else {
             part.tags.assign(1, {&c, part32, 0});
@@ -336,7 +330,10 @@ void Physics::Impl::clearParts(Collider& c) {
     ColliderNode& cn = nodeOf(c);
     for (auto& part : cn.parts) {
         if (part.fixture) cn.host->body->DestroyFixture(part.fixture);
-        for (int32 p : part.proxies) triggerTree.DestroyProxy(p);
+        for (int32 p : part.proxies) {
+            triggerTree.DestroyProxy(p);
+            ++triggerTreeVersion;
+        }
     }
     cn.parts.clear();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 
 namespace ef {
@@ -31,12 +32,25 @@ struct PartTag {
     int child = 0;  // trigger proxies only; fixtures cover all children
 };
 
+/// The trigger proxies a solid shape last found in the trigger tree with a box a margin larger than
+/// its own: while its box stays inside that one and the tree is unchanged, the tree's answer for its
+/// box is among them, and the step filters these few instead of walking the tree again.
+struct TriggerCandidates {
+    static constexpr int kCapacity = 8;
+    b2AABB reach{};
+    uint32_t treeVersion = 0;  // Physics::Impl::triggerTreeVersion when found; 0: never
+    int count = 0;             // -1: more than kCapacity met the box, so the tree is asked each step
+    int32 proxies[kCapacity] = {};
+};
+
 /// One Box2D shape of a collider, in the host body's frame.
 struct ShapePart {
     std::unique_ptr<b2Shape> shape;
+    int children = 0;              // shape->GetChildCount(), asked often
     b2Fixture* fixture = nullptr;  // solid colliders
     std::vector<PartTag> tags;     // [0] for the fixture; one per child for trigger proxies
     std::vector<int32> proxies;    // trigger colliders: a tree proxy per child
+    TriggerCandidates candidates;  // solid shapes of one child
 };
 
 /// A Box2D body: a RigidBody's, or a static holder for the colliders of an object without one.
@@ -143,6 +157,8 @@ struct Physics::Impl : b2ContactListener {
     b2Body* anchor = nullptr;        // static body at the origin: fixed hinge pins
     b2Body* sharedStatic = nullptr;  // static body at the origin: holders never moved by code
     b2DynamicTree triggerTree;
+    // Bumped whenever a trigger proxy is made, removed or refitted: kept candidates are stale then.
+    uint32_t triggerTreeVersion = 1;
     uint32_t stepIndex = 1;
     Vec2 gravity;
 
@@ -190,9 +206,10 @@ struct Physics::Impl : b2ContactListener {
     void flush();
 
     void step();
-    /// The physics state of a collider (colliders keep it private).
-    static detail::ColliderNode& nodeOf(const Collider& c);
-    static uint32_t epochOf(const Collider& c);
+    /// The physics state of a collider (colliders keep it private). Inline: the step's loops ask
+    /// for it many times per collider.
+    static detail::ColliderNode& nodeOf(const Collider& c) { return *c.node_; }
+    static uint32_t epochOf(const Collider& c) { return c.epoch_; }
     std::optional<RayHit> rayCast(Vec2 origin, Vec2 direction);
 
     // physics_bodies.cpp
@@ -230,14 +247,21 @@ struct Physics::Impl : b2ContactListener {
     void deliverTriggers();
     void endTriggersOf(Collider& c, bool sendEvents);
     void moveProxies(Collider& c);
-    bool moved(const Collider& c) const;
+    bool moved(const Collider& c) const { return nodeOf(c).movedStep == stepIndex; }
     /// Notes that c's shape may have moved in this step: its trigger overlaps are tested again.
-    void markMoved(Collider& c);
-    void confirm(Collider& x, Collider& y);
+    void markMoved(Collider& c) {
+        detail::ColliderNode& cn = nodeOf(c);
+        if (cn.movedStep == stepIndex) return;
+        cn.movedStep = stepIndex;
+        movedColliders.push_back(&c);
+    }
+    /// Marks the overlap of x and y as seen in this step; `known` is their pair from findTriggerPair.
+    void confirm(Collider& x, Collider& y, detail::TriggerPair* known);
     /// Moves parked pairs back into the walk: those of moved colliders, and those that gained a handler.
     void wakeRestingPairs();
     void park(const detail::TriggerPair& p);
-    bool confirmed(uint64_t key) const;
+    /// The walked trigger pair of `key`, or nullptr.
+    detail::TriggerPair* findTriggerPair(uint64_t key);
     /// The one-way decision of a pair, or nullptr when none was made.
     bool* passingOf(uint64_t key);
     void forgetPassing(uint64_t key);

@@ -113,7 +113,9 @@ void Physics::Impl::writeBack() {
             if (!carried && (pass > 0 || !n.body->IsAwake())) continue;
             b2Vec2 p = n.body->GetPosition();
             float a = n.body->GetAngle();
-            if (carried || !(p == n.lastPos)) o.setPosition({p.x, p.y, o.position().z});
+            // A root object's world z is its local z: read without recomputing its world matrix.
+            if (carried || !(p == n.lastPos))
+                o.setPosition({p.x, p.y, o.parent() ? o.position().z : o.localPosition().z});
             // Rotation only when it changed, so exact degrees set by code or data stay exact.
             if (a != n.lastAngle || (carried && std::fabs(o.rotation() * kDegToRad - a) > 1e-6f))
                 o.setRotation(a / kDegToRad);

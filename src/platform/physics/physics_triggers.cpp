@@ -5,6 +5,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_impl.h"
+#include "platform/physics/shape_overlap.h"
 #include "platform/core/world.h"
 
 namespace ef {
@@ -35,14 +36,15 @@ class SolidQuery : public b2QueryCallback {
     SolidQuery(Physics::Impl& im, const Probe& probe) : im_(im), probe_(probe) {}
     bool ReportFixture(b2Fixture* f) override {
         Collider& other = *reinterpret_cast<detail::PartTag*>(f->GetUserData().pointer)->collider;
-        if (sameHost(*probe_.collider, other) || im_.confirmed(detail::pairKey(*probe_.collider, other)))
-            return true;
+        if (sameHost(*probe_.collider, other)) return true;
+        detail::TriggerPair* known = im_.findTriggerPair(detail::pairKey(*probe_.collider, other));
+        if (known && known->stamp == im_.stepIndex) return true;
         const b2Transform& xf = f->GetBody()->GetTransform();
         for (int k = 0; k < f->GetShape()->GetChildCount(); ++k) {
             if (!b2TestOverlap(f->GetAABB(k), probe_.box)) continue;
-            if (b2TestOverlap(probe_.shape, probe_.child, f->GetShape(), k, transformOf(*probe_.collider),
-                              xf)) {
-                im_.confirm(*probe_.collider, other);
+            if (detail::shapesOverlap(*probe_.shape, probe_.child, *f->GetShape(), k,
+                                      transformOf(*probe_.collider), xf)) {
+                im_.confirm(*probe_.collider, other, known);
                 break;
             }
         }
@@ -64,11 +66,12 @@ class TriggerQuery {
         if (&other == probe_.collider || sameHost(*probe_.collider, other)) return true;
         // A solid probe leaves moved triggers alone: they test themselves.
         if (!probe_.collider->isTrigger && im_.moved(other)) return true;
-        if (im_.confirmed(detail::pairKey(*probe_.collider, other))) return true;
+        detail::TriggerPair* known = im_.findTriggerPair(detail::pairKey(*probe_.collider, other));
+        if (known && known->stamp == im_.stepIndex) return true;
         const b2Shape* shape = Physics::Impl::nodeOf(other).parts[tag.part].shape.get();
-        if (b2TestOverlap(probe_.shape, probe_.child, shape, tag.child, transformOf(*probe_.collider),
-                          transformOf(other)))
-            im_.confirm(*probe_.collider, other);
+        if (detail::shapesOverlap(*probe_.shape, probe_.child, *shape, tag.child, transformOf(*probe_.collider),
+                                  transformOf(other)))
+            im_.confirm(*probe_.collider, other, known);
         return true;
     }
 
@@ -77,18 +80,55 @@ class TriggerQuery {
     const Probe& probe_;
 };
 
+
+// How much larger than a solid shape's box the box is that its trigger candidates are found with:
+// a shape moving less than this keeps them.
+constexpr float kCandidateMargin = 0.5f;
+
+/// Collects what the trigger tree holds in a box, up to the candidates' capacity.
+class CandidateQuery {
+  public:
+    explicit CandidateQuery(detail::TriggerCandidates& out) : out_(out) {}
+    bool QueryCallback(int32 proxy) {
+        if (out_.count == detail::TriggerCandidates::kCapacity) {
+            out_.count = -1;
+            return false;
+        }
+        out_.proxies[out_.count++] = proxy;
+        return true;
+    }
+
+  private:
+    detail::TriggerCandidates& out_;
+};
+
+/// A solid shape's box against the trigger tree: from the shape's kept candidates where it has them.
+void queryTriggers(Physics::Impl& im, detail::ShapePart& part, const Probe& probe) {
+    TriggerQuery triggers(im, probe);
+    if (part.children != 1) {
+        im.triggerTree.Query(&triggers, probe.box);
+        return;
+    }
+    detail::TriggerCandidates& cand = part.candidates;
+    if (cand.treeVersion != im.triggerTreeVersion || !cand.reach.Contains(probe.box)) {
+        b2Vec2 margin(kCandidateMargin, kCandidateMargin);
+        cand.reach = {probe.box.lowerBound - margin, probe.box.upperBound + margin};
+        cand.treeVersion = im.triggerTreeVersion;
+        cand.count = 0;
+        CandidateQuery collect(cand);
+        im.triggerTree.Query(&collect, cand.reach);
+    }
+    if (cand.count < 0) {
+        im.triggerTree.Query(&triggers, probe.box);
+        return;
+    }
+    // The test the tree makes at its leaves, so the same proxies are reported as a walk would.
+    for (int i = 0; i < cand.count; ++i)
+        if (b2TestOverlap(im.triggerTree.GetFatAABB(cand.proxies[i]), probe.box))
+            triggers.QueryCallback(cand.proxies[i]);
+}
+
 }  // namespace
-
-bool Physics::Impl::moved(const Collider& c) const {
-    return nodeOf(c).movedStep == stepIndex;
-}
-
-void Physics::Impl::markMoved(Collider& c) {
-    detail::ColliderNode& cn = nodeOf(c);
-    if (cn.movedStep == stepIndex) return;
-    cn.movedStep = stepIndex;
-    movedColliders.push_back(&c);
-}
 
 namespace {
 template <class V>
@@ -98,23 +138,24 @@ auto findPair(V& pairs, uint64_t key) {
 }
 }  // namespace
 
-bool Physics::Impl::confirmed(uint64_t key) const {
+detail::TriggerPair* Physics::Impl::findTriggerPair(uint64_t key) {
     auto it = findPair(triggerPairs, key);
-    return it != triggerPairs.end() && it->key == key && it->stamp == stepIndex;
+    return it != triggerPairs.end() && it->key == key ? &*it : nullptr;
 }
 
-void Physics::Impl::confirm(Collider& x, Collider& y) {
-    uint64_t key = detail::pairKey(x, y);
-    auto it = findPair(triggerPairs, key);
-    if (it == triggerPairs.end() || it->key != key) {
-        bool xFirst = x.serial() < y.serial();
-        detail::TriggerPair p;
-        p.key = key;
-        p.a = xFirst ? &x : &y;
-        p.b = xFirst ? &y : &x;
-        it = triggerPairs.insert(it, p);
+void Physics::Impl::confirm(Collider& x, Collider& y, detail::TriggerPair* known) {
+    if (known) {
+        known->stamp = stepIndex;
+        return;
     }
-    it->stamp = stepIndex;
+    uint64_t key = detail::pairKey(x, y);
+    bool xFirst = x.serial() < y.serial();
+    detail::TriggerPair p;
+    p.key = key;
+    p.a = xFirst ? &x : &y;
+    p.b = xFirst ? &y : &x;
+    p.stamp = stepIndex;
+    triggerPairs.insert(findPair(triggerPairs, key), p);
 }
 
 void Physics::Impl::moveProxies(Collider& c) {
@@ -123,7 +164,7 @@ void Physics::Impl::moveProxies(Collider& c) {
         for (size_t k = 0; k < part.proxies.size(); ++k) {
             b2AABB box;
             part.shape->ComputeAABB(&box, xf, static_cast<int32>(k));
-            triggerTree.MoveProxy(part.proxies[k], box, b2Vec2_zero);
+            if (triggerTree.MoveProxy(part.proxies[k], box, b2Vec2_zero)) ++triggerTreeVersion;
         }
 }
 
@@ -173,17 +214,18 @@ void Physics::Impl::updateTriggers() {
         Collider& c = *movedColliders[i];
         const b2Transform& xf = transformOf(c);
         for (auto& part : nodeOf(c).parts) {
-            for (int k = 0; k < part.shape->GetChildCount(); ++k) {
+            for (int k = 0; k < part.children; ++k) {
                 Probe probe{&c, part.shape.get(), k, {}};
                 if (c.isTrigger) {
                     part.shape->ComputeAABB(&probe.box, xf, k);
                     SolidQuery solids(*this, probe);
                     b2.QueryAABB(&solids, probe.box);
+                    TriggerQuery triggers(*this, probe);
+                    triggerTree.Query(&triggers, probe.box);
                 } else {
                     probe.box = part.fixture->GetAABB(k);
+                    queryTriggers(*this, part, probe);
                 }
-                TriggerQuery triggers(*this, probe);
-                triggerTree.Query(&triggers, probe.box);
             }
         }
     }

@@ -307,6 +307,57 @@ TEST(PhysicsTriggers, AnOverlapAtRestStillEndsEveryWay) {
     EXPECT_EQ(log.story, "enter exit enter exit ");
 }
 
+// A body gliding slowly through empty space keeps the trigger areas it last found near it from step to
+// step; areas made, moved or removed meanwhile must still be met or left at the step it happens.
+TEST(PhysicsTriggers, AGlidingBodyMeetsAreasThatChangeAroundIt) {
+    auto area = [](ef::World& w, const char* name, Vec2 pos) -> ef::GameObject& {
+        auto& o = wall(w, name, pos, {1, 1});
+        o.get<ef::BoxCollider>()->isTrigger = true;
+        return o;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ef::World& w, ef::GameObject& near, ef::GameObject& far)> change;
+        std::vector<std::pair<const char*, const char*>> stories;  // other -> the body's events after the change
+    };
+    std::vector<Case> cases = {
+        {"an area made where the body is", [&](ef::World& w, auto&, auto&) { area(w, "made", {0.3f, 0}); },
+         {{"made", "enter stay"}, {"near", "stay"}}},
+        {"a far area moved onto the body", [](auto&, auto&, auto& far) { far.setPosition({0.3f, 0, 0}); },
+         {{"far", "enter stay"}, {"near", "stay"}}},
+        {"the area the body is in moved away", [](auto&, auto& near, auto&) { near.setPosition({0, 9, 0}); },
+         {{"near", "exit"}, {"far", ""}}},
+        {"the area the body is in removed, another made in its place",
+         [&](ef::World& w, auto& near, auto&) {
+             w.remove(near);
+             area(w, "made", {0.3f, 0});
+         },
+         {{"<removed>", "exit"}, {"made", "enter stay"}, {"near", ""}}},
+    };
+    for (auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        ef::World world;
+        auto& body = crate(world, "body", {0, 0}, {0.5f, 0.5f});
+        body.get<ef::RigidBody>()->gravityScale = 0;
+        body.get<ef::RigidBody>()->startVelocity = {0.3f, 0};  // 6 mm a step
+        auto& near = area(world, "near", {0, 0});
+        auto& far = area(world, "far", {0, 20});
+        run(world, 30);
+        ASSERT_EQ(logOf(body).story(), "enter stay");
+        size_t before = logOf(body).heard.size();
+        tc.change(world, near, far);
+        run(world, 30);
+        for (auto& [other, story] : tc.stories) {
+            std::string seen;
+            const auto& heard = logOf(body).heard;
+            for (size_t i = before; i < heard.size(); ++i)
+                if (heard[i].other == other && (seen.empty() || !seen.ends_with(heard[i].kind)))
+                    seen += (seen.empty() ? "" : " ") + heard[i].kind;
+            EXPECT_EQ(seen, story) << other;
+        }
+    }
+}
+
 TEST(PhysicsTriggers, AnOverlapAtRestIsHeardOnceAHandlerForStayingComes) {
     ef::World world;
     auto& pool = world.createObject("pool");
