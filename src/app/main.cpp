@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/window_backend.h"
 #include "platform/run/command_line.h"
 #include "platform/run/desktop.h"
 #include "platform/run/headless.h"
-#include "platform/sdl/desktop_app.h"
-#include "platform/sdl/screenshot.h"
 #include "platform/tiled/tiled_export.h"
 #include "play/level_check.h"
 #include "play/level_pack.h"
@@ -67,7 +66,13 @@ int main(int argc, char** argv) {
         options.scenePath = "levels/" + pack.levels[static_cast<size_t>(level)].map;
     }
     if (!options.headless) return ef::runDesktop(options);
-    int code = ef::runHeadless(options, error, ef::renderScreenshot);
+    // The screenshot writer opens the SDL backend only when a screenshot is asked for.
+    auto screenshot = [](ef::World& world, const std::string& path) {
+        std::string why;
+        const ef::WindowBackend* backend = ef::windowBackend(why);
+        return backend ? backend->renderScreenshot(world, path) : why;
+    };
+    int code = ef::runHeadless(options, error, screenshot);
     if (code != 0) std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
     return code;
 }

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/picture_header.h"
 #include "platform/core/services.h"
+#include "platform/core/window_backend.h"
 
 namespace ef {
 
@@ -329,6 +330,11 @@ std::shared_ptr<ImageDownload> ImageDownloads::start(const std::string& url) {
         return d;
     };
     if (!isOpenableUrl(url)) return failNow("only http and https addresses are downloaded");
+    // The decoder lives in the SDL backend, which a headless game opens with its first download.
+    if (!decoder().decode) {
+        std::string why;
+        if (!windowBackend(why)) return failNow(why);
+    }
     if (!decoder().decode) return failNow("no image decoder in this build");
     // The libraries open with the first download and are set up once, on the game thread, before any
     // worker exists.

@@ -63,6 +63,17 @@ std::string versionText() {
     return "emberfrost " EF_VERSION "\n";
 }
 
+std::string defaultSettingsPath(const char* xdgDataHome, const char* home) {
+    std::filesystem::path base;
+    if (xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
+        base = xdgDataHome;
+    else if (home && std::filesystem::path(home).is_absolute())
+        base = std::filesystem::path(home) / ".local" / "share";
+    else
+        return {};
+    return (base / "emberfrost" / "settings.json").string();
+}
+
 std::string executablePath() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

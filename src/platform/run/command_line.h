@@ -31,6 +31,12 @@ std::string executablePath();
 std::string defaultAssetRoot(const std::string& executable);
 /// defaultAssetRoot of this process's executable.
 std::string defaultAssetRoot();
+
+/// Where the settings file lives when none is given: "<data folder>/emberfrost/settings.json", the
+/// data folder being $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share. Empty (keep
+/// settings in memory) when neither is usable. A set but empty XDG_DATA_HOME is ignored rather than
+/// taken as the file-system root.
+std::string defaultSettingsPath(const char* xdgDataHome, const char* home);
 /// Empty when `root` is a folder; otherwise the error naming it ("--assets: 'x' does not exist").
 std::string checkAssetRoot(const std::string& root);
 

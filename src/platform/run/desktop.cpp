@@ -1,25 +1,20 @@
-// The desktop game: runs DesktopApp (sdl/desktop_app.h) until the player quits.
+// The desktop game: the SDL backend's window loop, opened when first needed (core/window_backend.h).
 #include "platform/run/desktop.h"
 
 #include <cstdio>
 
-#include "platform/sdl/desktop_app.h"
+#include "platform/core/window_backend.h"
 
 namespace ef {
 
 int runDesktop(const RunOptions& options) {
-    DesktopApp app;
-    if (std::string error = app.start(options); !error.empty()) {
+    std::string error;
+    const WindowBackend* backend = windowBackend(error);
+    if (!backend) {
         std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
         return 1;
     }
-    while (app.frame()) {
-    }
-    if (std::string error = app.finish(); !error.empty()) {
-        std::fprintf(stderr, "emberfrost: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
+    return backend->runDesktop(options);
 }
 
 }  // namespace ef

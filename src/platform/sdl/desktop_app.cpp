@@ -28,17 +28,6 @@ namespace ef {
 
 namespace fs = std::filesystem;
 
-std::string defaultSettingsPath(const char* xdgDataHome, const char* home) {
-    fs::path base;
-    if (xdgDataHome && fs::path(xdgDataHome).is_absolute())
-        base = xdgDataHome;
-    else if (home && fs::path(home).is_absolute())
-        base = fs::path(home) / ".local" / "share";
-    else
-        return {};
-    return (base / "emberfrost" / "settings.json").string();
-}
-
 namespace {
 
 constexpr int kWindowIconSize = 64;

@@ -12,6 +12,7 @@
 
 #include "platform/run/frame_pacer.h"
 #include "platform/run/input_record.h"
+#include "platform/run/command_line.h"
 #include "platform/run/input_script.h"
 #include "platform/run/run_options.h"
 #include "platform/sdl/input_mapping.h"
@@ -22,12 +23,6 @@ class World;
 class SimulatedAdNetwork;
 class SdlRenderer;
 class SceneWatch;
-
-/// Where the settings file lives when none is given: "<data folder>/emberfrost/settings.json", the
-/// data folder being $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share. Empty (keep
-/// settings in memory) when neither is usable. A set but empty XDG_DATA_HOME is ignored rather than
-/// taken as the file-system root.
-std::string defaultSettingsPath(const char* xdgDataHome, const char* home);
 
 class DesktopApp {
   public:

@@ -31,12 +31,13 @@ TEST(SdlLibraries, AHeadlessRunOpensOnlyWhatItUses) {
         std::string args;
         std::vector<const char*> loaded, notLoaded;
     };
-    const char* const optional[] = {"libSDL2_mixer", "libSDL2_ttf", "libSDL2_image", "libcurl"};
+    // The SDL backend is a module: a level played headless maps neither it nor SDL; a screenshot
+    // opens both, with the picture and font libraries, still without sound or network.
     const std::string level = "--headless --build 2 --frames 90 --input '" EF_TEST_DATA "/levels/easy_01.txt'";
     const Case cases[] = {
-        {"a level played", level, {}, {optional[0], optional[1], optional[2], optional[3]}},
+        {"a level played", level, {}, {"emberfrost-sdl.so", "libSDL2", "libpulse", "libX11", "libcurl"}},
         {"with a screenshot", level + " --screenshot '" + (dir / "shot.png").string() + "'",
-         {"libSDL2_image", "libSDL2_ttf"}, {"libSDL2_mixer", "libcurl"}},
+         {"emberfrost-sdl.so", "libSDL2-2.0", "libSDL2_image", "libSDL2_ttf"}, {"libSDL2_mixer", "libcurl"}},
     };
     for (const Case& c : cases) {
         const fs::path log = dir / "ld.log";
@@ -50,11 +51,13 @@ TEST(SdlLibraries, AHeadlessRunOpensOnlyWhatItUses) {
                 text += std::string(std::istreambuf_iterator<char>(in), {});
                 fs::remove(entry.path());
             }
-        ASSERT_NE(text.find("libSDL2-2.0.so.0"), std::string::npos) << c.what << ": no loader trace";
-        for (const char* lib : c.loaded)
-            EXPECT_NE(text.find(std::string("file=") + lib), std::string::npos) << c.what << ": " << lib;
-        for (const char* lib : c.notLoaded)
-            EXPECT_EQ(text.find(std::string("file=") + lib), std::string::npos) << c.what << ": " << lib;
+        ASSERT_NE(text.find("file=libstdc++"), std::string::npos) << c.what << ": no loader trace";
+        // Libraries opened by name show as "file=libX..."; the module by its path ("file=/.../emberfrost-sdl.so").
+        auto opened = [&](const std::string& lib) {
+            return text.find("file=" + lib) != std::string::npos || text.find("/" + lib) != std::string::npos;
+        };
+        for (const char* lib : c.loaded) EXPECT_TRUE(opened(lib)) << c.what << ": " << lib;
+        for (const char* lib : c.notLoaded) EXPECT_FALSE(opened(lib)) << c.what << ": " << lib;
     }
     fs::remove_all(dir);
 }
