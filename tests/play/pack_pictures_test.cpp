@@ -151,6 +151,11 @@ TEST(PackPictures, TilesOfAPacksTilesetPictureAndAPictureLookDrawInAScreenshot) 
 TEST(PackPictures, ABadPictureIsRefusedWithItsReason) {
     // A PNG whose header claims 100000 x 100000 pixels, in 33 bytes.
     std::string bomb("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0", 33);
+    // The sign (the last object of the map) takes another picture as its look.
+    auto setSignLook = [](json& map, const char* look) {
+        for (json& layer : map["layers"])
+            if (layer["type"] == "objectgroup") layer["objects"].back()["properties"][0]["value"] = look;
+    };
     struct Case {
         const char* name;
         std::function<void(const fs::path& pack, json& map, json& tileset)> change;
@@ -168,18 +173,10 @@ TEST(PackPictures, ABadPictureIsRefusedWithItsReason) {
          [&](const fs::path&, json&, json& ts) { ts["image"] = "../../tilesets/terrain.png"; },
          {"\"image\" '../../tilesets/terrain.png'", "outside the level pack"}},
         {"leaving_the_assets",
-         [&](const fs::path&, json& map, json&) {
-             for (json& layer : map["layers"])
-                 if (layer["type"] == "objectgroup")
-                     layer["objects"].back()["properties"][0]["value"] = "../../etc/x.png";
-         },
+         [&](const fs::path&, json& map, json&) { setSignLook(map, "../../etc/x.png"); },
          {"levels/one.tmj: object 'Sign' (id 90): property 'look'", "leads out of the asset folder"}},
         {"missing",
-         [&](const fs::path&, json& map, json&) {
-             for (json& layer : map["layers"])
-                 if (layer["type"] == "objectgroup")
-                     layer["objects"].back()["properties"][0]["value"] = "nothing.png";
-         },
+         [&](const fs::path&, json& map, json&) { setSignLook(map, "nothing.png"); },
          {"object 'Sign' (id 90): property 'look': picture 'levels/nothing.png'", "cannot open"}},
         {"too_small_for_its_tiles",
          [&](const fs::path&, json&, json& ts) { ts["tilecount"] = 3; },

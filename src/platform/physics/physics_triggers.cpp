@@ -80,7 +80,6 @@ class TriggerQuery {
     const Probe& probe_;
 };
 
-
 // How much larger than a solid shape's box the box is that its trigger candidates are found with:
 // a shape moving less than this keeps them.
 constexpr float kCandidateMargin = 0.5f;
@@ -128,9 +127,6 @@ void queryTriggers(Physics::Impl& im, detail::ShapePart& part, const Probe& prob
             triggers.QueryCallback(cand.proxies[i]);
 }
 
-}  // namespace
-
-namespace {
 template <class V>
 auto findPair(V& pairs, uint64_t key) {
     return std::lower_bound(pairs.begin(), pairs.end(), key,
